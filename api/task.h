@@ -1,0 +1,124 @@
+#pragma once
+
+#include "api/apitypes.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QRunnable>
+#include <QStringList>
+#include <QVariantMap>
+
+class HttpFunc;
+class TaskPool;
+
+// One API request or background step, run once on a worker thread of the TaskPool and deleted by
+// the pool afterwards. Results leave only through the relay methods below, each of which queues
+// the TaskPool signal of the same name.
+class Task : public QObject, public QRunnable
+{
+    Q_OBJECT
+public:
+    // Ordered name/value pairs of a query or form body.
+    using Params = QList<QPair<QString, QString>>;
+
+    // The parts of a reply envelope {"code","msg","data"}.
+    struct Reply
+    {
+        bool isObject = false;  // the body parsed as a JSON object
+        int code = 0;
+        QString msg;
+        bool hasData = false;
+        QJsonValue data;
+    };
+
+    explicit Task(TaskPool* owner);
+    ~Task() override;
+
+    void run() override;
+
+    int type() const { return m_type; }
+    void setType(int type) { m_type = type; }
+    const QStringList& arguments() const { return m_args; }
+    void setArguments(QStringList args) { m_args = std::move(args); }
+
+    // --- relays: each queues the TaskPool signal of the same name ---
+    void sigHttpTimeOut(QString msg);
+    void sigLoginReply(bool ok, QString first, QString second);
+    void sigImageCodeReply(bool ok, QString text, QString extra);
+    void sigLogoutReply(bool ok, QString msg);
+    void sigLoadTodayLearnListReply(bool ok, QString msg, taskMapList rows);
+    void sigDeleteTodayLearnCourseReply(bool ok, QString msg);
+    void sigLoadSevenDayLearnReply(bool ok, QString msg, taskMapList rows);
+    void sigLoadTodayTimeReply(bool ok, QString msg, QString seconds);
+    void sigLoadUserInfoReply(bool ok, QString msg, taskStringMap info);
+    void sigUpdateTodayLearnReply(bool ok, QString msg, QString extra);
+    void sigGetCourseUrl(bool ok, QStringList urls);
+    void sigGetCourseDownUrl(bool ok, QStringList urls, int mode);
+    void sigVersionControlReply(bool ok, QString msg, taskStringMap info);
+    void sigPrivacyVersionReply(bool ok, QString version);
+    void sigVersionUpdateReply(bool ok, QString msg, taskStringMap info);
+    void sigOpenWebUrlReply(bool ok, QString msg, QString url);
+    void sigOpenWebViewUrlReply(bool ok, QString msg, QString url);
+    void sigDealCacheDownFinished(bool ok, QString id);
+    void sigGetCourseWare(bool ok, int kind, QString id, QString content);
+    void sigGetCourseListByChapterId(bool ok, QString id, taskMapList rows, int mode);
+    void sigSynchronousTutorCourseList(bool ok, QString id, taskMapList rows, taskMapList sub, int mode);
+    void sigGetDictationCourseListById(bool ok, QString id, taskMapList rows);
+    void sigLoadGradeKnowledge(bool ok, QString msg, taskMapStringList map);
+    void sigFalseCode(int code);
+    void sigGetImagecode(bool ok, QString phone, QString extra);
+    void sigGetOrderReply(bool ok, QString msg, bool flag);
+    void sigGetQRcodeContentReply(bool ok, QString msg, QString text, QString kind);
+    void sigQueryOrderStateReply(bool ok);
+    void sigJingPinOnOff(QString value);
+    void sigLoadClassList(bool ok, QString msg, taskMapList rows);
+    void sigLoadClassWorkList(bool ok, QString msg, QStringList info, taskMapList rows);
+    void sigLoadClassWorkDetailList(bool ok, QString msg, QString id, taskMapList rows);
+    void sigSubmitClassWork(bool ok, QString msg);
+    void sigLoadUserMemberInfo(bool ok, QString msg, bool member, taskMapList rows);
+    void sigGetCacheEndDate(bool ok, QStringList values);
+    void sigLoadCategoryDataByGK(bool ok, taskStringMap map);
+    void sigLoadMarketInfo(QVariantMap map);
+
+    // Percent-encodes a value for a query or form body (everything but the unreserved characters).
+    static QString encodeValue(const QString& value);
+    // Fills "%1", "%2", ... of a URL template: the first value (the base URL) as it is, the
+    // others percent-encoded.
+    static QString fillUrl(const QString& templ, const QStringList& values);
+    // "name=value&..." with every value percent-encoded.
+    static QByteArray formBody(const Params& fields);
+    // Name immediately followed by value, for each pair, no separators.
+    static QByteArray canonicalOf(const Params& params);
+    // Reads a reply envelope; isObject is false for a body that is not a JSON object.
+    static Reply parseReply(const QByteArray& body);
+    // Compact JSON failure text {"code":C,"msg":M} of the sign-in requests.
+    static QString failureText(int code, const QString& msg);
+
+public slots:
+    void slotSaveAsUpdateProgress(qlonglong bytesSent, qlonglong bytesTotal);
+    void slotSaveAsDownloadResult(qlonglong retCode);
+
+private:
+    friend struct TaskDescriptor;
+
+    // Replaces the request object (the previous one is deleted) and points it at url.
+    HttpFunc* newRequest(const QString& url);
+    int sendGet(const QString& url, const QByteArray& canonical, QByteArray& body);
+    int sendPost(const QString& url, const Params& fields, const QByteArray& canonical, QByteArray& body);
+
+    // The failure reply of this task's type, used when its arguments are too few or its request
+    // function is not available; reads the arguments only where they exist.
+    void emitFailure();
+
+    // Request functions (one per type; more come with their operations).
+    void loadGradeKnowledge();
+    void loadCategoryDataByGK();
+
+    TaskPool* m_owner;
+    int m_type = 0;
+    QStringList m_args;
+    HttpFunc* m_request = nullptr;
+};

@@ -1,0 +1,71 @@
+#include "api/taskdescriptor.h"
+
+#include "api/apitypes.h"
+#include "api/task.h"
+
+namespace {
+const char* const kGet = "GET";
+const char* const kPost = "POST";
+}
+
+// Ordered by type; find() indexes it directly.
+const TaskDescriptor TaskDescriptor::rows[] = {
+    { TaskType::PasswordLogin, "PasswordLogin", kPost, "%1/app/password_login", 5, nullptr },
+    { TaskType::GetImageCode, "GetImageCode", kPost, "%1/app/rest/images/imagecode", 2, nullptr },
+    { TaskType::WebLogin, "WebLogin", nullptr, nullptr, 5, nullptr },
+    { TaskType::Logout, "Logout", nullptr, nullptr, 0, nullptr },
+    { TaskType::GetCourseUrl, "GetCourseUrl", kGet,
+      "%1/app/found/get_url?data_id=%2&grade_id=%3&plate_id=%4&curriculum_type=%5&course_type=%6", 7, nullptr },
+    { TaskType::UpdateTodayLearn, "UpdateTodayLearn", kPost, "%1/app/today_learn/updat_learnTime", 1, nullptr },
+    { TaskType::LoadSevenDayLearn, "LoadSevenDayLearn", kPost, "%1/app/today_learn/get_learnTime", 2, nullptr },
+    { TaskType::LoadTodayLearnList, "LoadTodayLearnList", kGet, "%1/app/today_learn/learn_record?uid=%2", 2, nullptr },
+    { TaskType::LoadGradeKnowledge, "LoadGradeKnowledge", kGet, "%1/app/home/get_grade_knowledge?learn_stage=%2", 3,
+      &Task::loadGradeKnowledge },
+    { TaskType::DeleteTodayLearnCourse, "DeleteTodayLearnCourse", kPost, "%1/app/today_learn/delete_course", 2, nullptr },
+    { TaskType::SaveCacheInfo, "SaveCacheInfo", nullptr, nullptr, 1, nullptr },
+    { TaskType::DealCacheDownFinished, "DealCacheDownFinished", nullptr, nullptr, 1, nullptr },
+    { TaskType::LoadTodayTime, "LoadTodayTime", nullptr, nullptr, 2, nullptr },
+    { TaskType::LoadUserInfo, "LoadUserInfo", kGet, "%1/app/archives/get_user_info?uid=%2", 2, nullptr },
+    { TaskType::VersionControl, "VersionControl", kPost, "%1/app/edu_version/comparison/v2", 3, nullptr },
+    { TaskType::OpenWebUrl, "OpenWebUrl", nullptr, nullptr, 3, nullptr },
+    { TaskType::OpenWebViewUrl, "OpenWebViewUrl", nullptr, nullptr, 3, nullptr },
+    { TaskType::GetCourseWare, "GetCourseWare", kGet, "%1/app/found/get_courseware?id=%2&type=%3&course_type=%4", 4, nullptr },
+    { TaskType::GetCourseListByChapterId, "GetCourseListByChapterId", kGet,
+      "%1/app/found/course?chapter_id=%2&course_plate_id=%3&grade_id=%4", 6, nullptr },
+    { TaskType::GetShoppingCourseInfo, "GetShoppingCourseInfo", kGet, "%1/app/shopping/course_info?id=%2&data_type=%3", 4, nullptr },
+    { TaskType::GetDictationCourseList, "GetDictationCourseList", kGet,
+      "%1/app/treasure_chest/kpoint_list?courseId=%2&userId=%3", 4, nullptr },
+    { TaskType::GetExpertsList, "GetExpertsList", kGet, "%1/app/found/experts_list?grade_id=%2&page_num=%3", 4, nullptr },
+    { TaskType::UploadLog, "UploadLog", kPost, "%1/applog/upload", 3, nullptr },
+    { TaskType::AddLogInfo, "AddLogInfo", kPost, "%1/app/rest/log/add_log_info", 5, nullptr },
+    { TaskType::AddOsInfo, "AddOsInfo", kPost, "%1/app/desktop/add_os_info", 2, nullptr },
+    { TaskType::SaveAsDownload, "SaveAsDownload", kGet,
+      "%1/app/found/get_url?data_id=%2&grade_id=%3&plate_id=%4&curriculum_type=%5&course_type=%6", 7, nullptr },
+    { TaskType::GetAnswerImage, "GetAnswerImage", kGet, "%1/app/treasure_chest/get_answerimageurl?parselong=%2", 4, nullptr },
+    { TaskType::GetOrder, "GetOrder", kPost, "%1/app/order/v2/get_order/v3", 5, nullptr },
+    { TaskType::GetPayQrCode, "GetPayQrCode", kPost, "%1/app/tenpay/pay_queryCode", 4, nullptr },
+    { TaskType::QueryOrderState, "QueryOrderState", kPost, "%1/app/tenpay/order_query", 3, nullptr },
+    { TaskType::VersionUpdate, "VersionUpdate", kPost, "%1/app/edu_version/desktop_online_update/v2", 4, nullptr },
+    { TaskType::LoadClassList, "LoadClassList", kPost, "%1/app/zuoye/get_zuoye_class_list", 2, nullptr },
+    { TaskType::LoadClassWorkList, "LoadClassWorkList", kPost, "%1/app/zuoye/get_zuoye_list", 5, nullptr },
+    { TaskType::LoadClassWorkDetailList, "LoadClassWorkDetailList", kPost, "%1/app/zuoye/get_zuoye_details", 3, nullptr },
+    { TaskType::SubmitClassWork, "SubmitClassWork", kPost, "%1/app/zuoye/submit_progress", 3, nullptr },
+    { TaskType::LoadUserMemberInfo, "LoadUserMemberInfo", kGet, "%1/app/vip/remind_user_member_info?uid=%2", 2, nullptr },
+    { TaskType::LoadCategoryDataByGK, "LoadCategoryDataByGK", kGet,
+      "%1/app/home/get_desk_ec_category_id?grade_id=%2&knowledge_id=%3", 3, &Task::loadCategoryDataByGK },
+    { TaskType::LearnHeartbeat, "LearnHeartbeat", kPost, "%1/app/statistics/learn/heartbeat", 5, nullptr },
+};
+
+
+const TaskDescriptor* TaskDescriptor::find(int type)
+{
+    static_assert(sizeof(rows) / sizeof(rows[0]) == TaskType::Last, "one row per task type");
+    if (type < TaskType::First || type > TaskType::Last)
+        return nullptr;
+    return &rows[type - TaskType::First];
+}
+
+int TaskDescriptor::count()
+{
+    return int(sizeof(rows) / sizeof(rows[0]));
+}
