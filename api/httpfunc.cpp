@@ -39,6 +39,15 @@ void ensureInitialised(CredentialStore& s, const QString& guest)
 
 QAtomicInt g_timeoutOverride(0);
 
+// Qt leaves out a raw header whose value is a null byte array; an empty value must still be sent.
+QByteArray headerValue(const QString& text)
+{
+    QByteArray value = text.toUtf8();
+    if (value.isNull())
+        value = QByteArray("");
+    return value;
+}
+
 int timeoutMs()
 {
     const int t = g_timeoutOverride.loadRelaxed();
@@ -155,10 +164,10 @@ bool HttpFunc::prepareRequest(QNetworkRequest& request, const QString& verb, con
     request.setRawHeader("x-zeb-deviceType", "3");
     request.setRawHeader("x-zeb-terminalType", "3");
     request.setRawHeader("x-zeb-systemType", "windows");
-    request.setRawHeader("x-zeb-device", creds.deviceId.toUtf8());
+    request.setRawHeader("x-zeb-device", headerValue(creds.deviceId));
     request.setRawHeader("x-zeb-sign", signature);
-    request.setRawHeader("x-zeb-AK", creds.ak.toUtf8());
-    request.setRawHeader("x-zeb-uid", creds.uid.toUtf8());
+    request.setRawHeader("x-zeb-AK", headerValue(creds.ak));
+    request.setRawHeader("x-zeb-uid", headerValue(creds.uid));
     request.setRawHeader("Content-Length", QByteArray::number(contentLength));
     // Redirects are not followed: a 3xx answer is a status error of its own.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
