@@ -1,5 +1,10 @@
 #include "api/requestsigner.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QtTest>
 
 // Expected signatures were computed by a separate implementation (Python's hmac/hashlib with its
@@ -17,6 +22,7 @@ private slots:
     void signatureShape();
     void signedWebQuery();
     void signedWebQueryForGuestIsEmpty();
+    void agreesWithTheServiceSide();
 };
 
 void TestRequestSigner::headerSignature_data()
@@ -113,6 +119,43 @@ void TestRequestSigner::signedWebQueryForGuestIsEmpty()
 {
     RequestCredentials guest { QStringLiteral("AK"), QStringLiteral("secret"), QStringLiteral("8096"), QStringLiteral("D") };
     QVERIFY(RequestSigner::signedWebQuery(guest, QStringLiteral("8096"), QStringLiteral("1"), QStringLiteral("x")).isEmpty());
+}
+
+// Many generated inputs, signed here and by the stand-in service's own implementation.
+void TestRequestSigner::agreesWithTheServiceSide()
+{
+    QRandomGenerator random(20261217);
+    QJsonArray cases;
+    QList<QByteArray> ours;
+    const QString alphabet = QString::fromUtf8("abcXYZ0189-_+/=~ 密钥");
+    for (int i = 0; i < 200; ++i) {
+        QString sk;
+        const int length = 1 + int(random.bounded(120));
+        for (int c = 0; c < length; ++c)
+            sk += alphabet.at(int(random.bounded(alphabet.size())));
+        const QString uid = QString::number(1 + random.bounded(2147483646));
+        const QString verb = i % 2 ? QStringLiteral("POST") : QStringLiteral("GET");
+        const QString date = QString::number(1700000000000LL + qint64(random.bounded(1000000000)));
+        const QByteArray hash = RequestSigner::md5Hex(QByteArray::number(i));
+        cases.append(QJsonObject { { "sk", sk }, { "uid", uid }, { "verb", verb }, { "date", date },
+                                   { "hash", QString::fromLatin1(hash) } });
+        ours << RequestSigner::headerSignature({ "AK", sk, uid, "DEV" }, verb, date, hash);
+    }
+    QProcess python;
+    python.setWorkingDirectory(QStringLiteral(VELMORA_SOURCE_DIR "/tests/standin"));
+    python.start(QStringLiteral("python3"), { QStringLiteral("-c"),
+        QStringLiteral("import json, sys, standin\n"
+                       "for c in json.load(sys.stdin):\n"
+                       "    print(standin.signature(c['sk'], c['uid'], c['verb'], c['date'], c['hash']))\n") });
+    QVERIFY(python.waitForStarted(10000));
+    python.write(QJsonDocument(cases).toJson(QJsonDocument::Compact));
+    python.closeWriteChannel();
+    QVERIFY(python.waitForFinished(30000));
+    QCOMPARE(python.exitCode(), 0);
+    const QList<QByteArray> theirs = python.readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(theirs.size(), ours.size());
+    for (int i = 0; i < ours.size(); ++i)
+        QVERIFY2(ours.at(i) == theirs.at(i), qPrintable(QJsonDocument(cases.at(i).toObject()).toJson()));
 }
 
 QTEST_GUILESS_MAIN(TestRequestSigner)
