@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// Age of the remembered login (SqliteDb::checkAutoLoginTime).
+enum AutoLoginState : int {
+    AutoLoginValid = 10000,     // at most 86400 seconds old
+    AutoLoginExpired = 10004,   // older, in the future, or its time cannot be read
+    AutoLoginNone = 10005       // no remembered login
+};
+
+// Access to the local database "ZebTodayLearn.db". Made on the stack where needed; every
+// operation borrows a connection from the ConnectionPool for its own length. Values are always
+// bound, never pasted into statements. User-scoped statements bind the pool's bound user id.
+// Failures are silent: readers return their defaults, writers leave the tables as they were.
+// Dates are "yyyy-MM-dd" and date-times "yyyy-MM-dd hh:mm:ss" of StoreClock.
+class SqliteDb : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SqliteDb(QObject* parent = nullptr);
+    ~SqliteDb() override;
+
+    static void setUserId(const QString& userId);
+
+    // --- schema (once per process, at start-up) ---
+    // Creates the missing tables, adds the missing columns of older layouts, then purges old
+    // CourseInfo rows. False when the database cannot be opened or a step failed (a damaged or
+    // foreign file is reported and left as it is).
+    bool createTables();
+    // Deletes CourseInfo rows dated before today and rows without a date.
+    void purgeCourseInfo();
+
+    // --- LoginUser, AutoLogin ---
+    // List: phone number, password (in the form the sign-in code keeps). The password is stored
+    // sealed (SecretStore), never in the clear; when it cannot be sealed the login is not
+    // remembered. Does nothing unless the list has exactly 2 entries.
+    void saveLogin(const QStringList& phoneAndPassword, bool remember);
+    void deleteAutoLogin();
+    // Phone number and password of the remembered login; empty when there is none. A password
+    // stored by an earlier version in the clear is returned as stored.
+    QStringList selectAutoLogin();
+    int checkAutoLoginTime();   // AutoLoginState
+    void updateLoginState(const QString& phone);
+    QStringList selectLoginUsers();   // userId of every LoginUser row, oldest login first
+    QString getLastLoginUserId();
+
+    // --- DevIdInfo ---
+    QString selectDevId();
+    int insertDevId(const QString& devId);   // 0 written, -1 failed (also when a row exists)
+
+    // --- SearchRecordInfo, UserBrowseRecord, EyeCareInfo, PrivacyInfo ---
+    QStringList selectSearchRecords();
+    void saveSearchRecords(const QStringList& texts);
+    QStringList selectUserBrowseRecord(const QString& userId);   // plate, grade, subject
+    void saveUserBrowseRecord(int plateId, int gradeId, int knowledgeId);
+    int selectEyeCareTime(const QString& userId);
+    qint64 countEyeCareInfo(const QString& userId);
+    void saveEyeCareTime(int interval);
+    QString selectPrivacyVersion();
+    void insertPrivacyInfo(const QString& version);
+    void savePrivacyVersion(const QString& version);
+
+    // --- CourseInfo ---
+    void insertCourseInfo(const QStringList& idAndSeconds);
+    qint64 selectCourseLearnedSeconds(const QString& courseId);   // -1 without a row
+    void updateCourseLearnedSeconds(const QString& courseId, qint64 seconds);
+
+    // --- WorkCourseInfo ---
+    // List: lesson id, learned seconds, homework id, homework-detail id.
+    void insertWorkCourseInfo(const QStringList& values);
+    qint64 selectWorkCourseLearnedSeconds(const QString& courseId, const QString& workId);   // -1 without a row
+    void updateWorkCourseLearnedSeconds(const QString& courseId, const QString& workId, qint64 seconds);
+
+    // --- CacheInfo (rows of the bound user) ---
+    // 13 texts: courseId, gradeId, plateId, chapterName, name, coverUrl, wareType, playPath,
+    // titlePath, totalTime, isFree, knowledgeId, overTime. Written with cacheState 1.
+    void insertCacheInfo(const QStringList& values);
+    void deleteCacheInfo(const QString& courseId);
+    // 16 texts per row: courseId, gradeId, plateId, chapterName, name, coverUrl, wareType,
+    // playPath, titlePath, cacheState, cacheFrame, totalFrame, totalTime, isFree, knowledgeId,
+    // overTime.
+    QList<QStringList> selectCacheInfo();
+    int selectCacheState(const QString& courseId);   // 0 without a row
+    bool isCacheInfoEmpty();   // over all users; false when the count fails
+    void updateCachePlayPath(const QString& courseId, const QString& playPath);
+    void updateCachePaths(const QString& courseId, const QStringList& titleAndPlayPath);
+    void updateCacheIsFree(const QString& courseId, int isFree);
+    void updateCacheOverTime(const QString& courseId, qint64 overTime);
+    void updateCacheFrame(const QString& courseId, qint64 frame);
+    void updateCacheTotalFrame(const QString& courseId, qint64 totalFrame);
+    void updateCacheState(const QString& courseId, int state);
+
+    // --- TodayLearn ---
+    int selectTodayLearnSeconds(const QString& date, const QString& userId);
+    qint64 countTodayLearn(const QString& date, const QString& userId);
+    void saveTodayLearn(qint64 seconds, const QString& date);   // the day's total of the bound user
+    QList<QStringList> selectOldTodayLearn();   // date, seconds, userId of rows before today
+    void deleteOldTodayLearn();
+};

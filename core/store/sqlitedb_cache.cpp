@@ -1,0 +1,154 @@
+// SqliteDb: the offline-cache rows (CacheInfo) of the bound user.
+#include "core/store/sqlitedb.h"
+
+#include "core/store/connectionpool.h"
+#include "core/store/pooledconnection.h"
+#include "core/store/sqlstatement.h"
+
+namespace {
+
+// Sets one column of the bound user's row of a lesson. The column name is one of the fixed
+// names below, never outside input.
+void updateColumn(const char* column, const QString& courseId, const QVariant& value)
+{
+    PooledConnection connection;
+    if (!connection.isValid())
+        return;
+    QSqlQuery query(connection.database());
+    SqlStatement::exec(query,
+                       QStringLiteral("update CacheInfo set %1 = :value where courseId = :courseId and userId = :userId")
+                           .arg(QLatin1String(column)),
+                       { { ":value", value }, { ":courseId", courseId }, { ":userId", ConnectionPool::userId() } });
+}
+
+} // namespace
+
+void SqliteDb::insertCacheInfo(const QStringList& values)
+{
+    if (values.size() < 13)
+        return;
+    PooledConnection connection;
+    if (!connection.isValid())
+        return;
+    QSqlQuery query(connection.database());
+    SqlStatement::exec(query,
+                       QStringLiteral("insert into CacheInfo (courseId, gradeId, plateId, chapterName, name, coverUrl, "
+                                      "wareType, playPath, titlePath, totalTime, isFree, knowledgeId, overTime, "
+                                      "cacheState, userId) values (:courseId, :gradeId, :plateId, :chapterName, :name, "
+                                      ":coverUrl, :wareType, :playPath, :titlePath, :totalTime, :isFree, :knowledgeId, "
+                                      ":overTime, 1, :userId)"),
+                       { { ":courseId", values.at(0) }, { ":gradeId", values.at(1) }, { ":plateId", values.at(2) },
+                         { ":chapterName", values.at(3) }, { ":name", values.at(4) }, { ":coverUrl", values.at(5) },
+                         { ":wareType", values.at(6) }, { ":playPath", values.at(7) }, { ":titlePath", values.at(8) },
+                         { ":totalTime", values.at(9) }, { ":isFree", values.at(10) },
+                         { ":knowledgeId", values.at(11) }, { ":overTime", values.at(12) },
+                         { ":userId", ConnectionPool::userId() } });
+}
+
+void SqliteDb::deleteCacheInfo(const QString& courseId)
+{
+    PooledConnection connection;
+    if (!connection.isValid())
+        return;
+    QSqlQuery query(connection.database());
+    SqlStatement::exec(query, QStringLiteral("delete from CacheInfo where courseId = :courseId and userId = :userId"),
+                       { { ":courseId", courseId }, { ":userId", ConnectionPool::userId() } });
+}
+
+QList<QStringList> SqliteDb::selectCacheInfo()
+{
+    PooledConnection connection;
+    if (!connection.isValid())
+        return {};
+    QSqlQuery query(connection.database());
+    QList<QStringList> rows;
+    if (!SqlStatement::exec(query, QStringLiteral("select * from CacheInfo where userId = :userId"),
+                            { { ":userId", ConnectionPool::userId() } }))
+        return rows;
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i <= 9; ++i)
+            row << query.value(i).toString();
+        for (int i = 10; i <= 12; ++i)
+            row << QString::number(query.value(i).toInt());
+        row << QString::number(query.value(16).toInt())
+            << query.value(17).toString()
+            << QString::number(query.value(18).toLongLong());
+        rows.append(row);
+    }
+    return rows;
+}
+
+int SqliteDb::selectCacheState(const QString& courseId)
+{
+    PooledConnection connection;
+    if (!connection.isValid())
+        return 0;
+    QSqlQuery query(connection.database());
+    int state = 0;
+    if (!SqlStatement::exec(query,
+                            QStringLiteral("select cacheState from CacheInfo where courseId = :courseId and userId = :userId"),
+                            { { ":courseId", courseId }, { ":userId", ConnectionPool::userId() } }))
+        return 0;
+    while (query.next())
+        state = query.value(0).toInt();
+    return state;
+}
+
+bool SqliteDb::isCacheInfoEmpty()
+{
+    PooledConnection connection;
+    if (!connection.isValid())
+        return false;
+    QSqlQuery query(connection.database());
+    if (!SqlStatement::exec(query, QStringLiteral("select count(*) from CacheInfo")) || !query.next())
+        return false;
+    return query.value(0).toLongLong() < 1;
+}
+
+void SqliteDb::updateCachePlayPath(const QString& courseId, const QString& playPath)
+{
+    if (playPath.isEmpty())
+        return;
+    updateColumn("playPath", courseId, playPath);
+}
+
+void SqliteDb::updateCachePaths(const QString& courseId, const QStringList& titleAndPlayPath)
+{
+    if (titleAndPlayPath.size() != 2)
+        return;
+    PooledConnection connection;
+    if (!connection.isValid())
+        return;
+    QSqlQuery query(connection.database());
+    SqlStatement::exec(query,
+                       QStringLiteral("update CacheInfo set titlePath = :titlePath, playPath = :playPath "
+                                      "where courseId = :courseId and userId = :userId"),
+                       { { ":titlePath", titleAndPlayPath.at(0) }, { ":playPath", titleAndPlayPath.at(1) },
+                         { ":courseId", courseId }, { ":userId", ConnectionPool::userId() } });
+}
+
+void SqliteDb::updateCacheIsFree(const QString& courseId, int isFree)
+{
+    updateColumn("isFree", courseId, isFree);
+}
+
+void SqliteDb::updateCacheOverTime(const QString& courseId, qint64 overTime)
+{
+    updateColumn("overTime", courseId, overTime);
+}
+
+void SqliteDb::updateCacheFrame(const QString& courseId, qint64 frame)
+{
+    updateColumn("cacheFrame", courseId, frame);
+}
+
+void SqliteDb::updateCacheTotalFrame(const QString& courseId, qint64 totalFrame)
+{
+    updateColumn("totalFrame", courseId, totalFrame);
+}
+
+void SqliteDb::updateCacheState(const QString& courseId, int state)
+{
+    updateColumn("cacheState", courseId, state);
+}

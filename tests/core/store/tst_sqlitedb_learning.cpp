@@ -1,0 +1,222 @@
+#include "core/store/connectionpool.h"
+#include "core/store/sqlitedb.h"
+#include "storetestdb.h"
+
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+const QDateTime kNow(QDate(2024, 5, 20), QTime(10, 30, 0));
+
+QStringList cacheRow(const QString& id, const QString& cover = "videoNoCoverImage")
+{
+    return { id, "3", "1", "chapter", "lesson " + id, cover, "3", "/c/" + id + ".mp4", "/c/" + id + "t.mp4",
+             "600", "2", "k7", "1735689600000" };
+}
+}
+
+class TestSqliteDbLearning : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { m_db.reset(); }
+
+    void courseLearnedSeconds();
+    void workCourseLearnedSecondsPerHomework();
+    void cacheRowIsWrittenAndReadBack();
+    void secondCacheInsertKeepsTheFirstRow();
+    void cacheUpdatesTouchOnlyTheirColumns();
+    void cachePathUpdatesNeedTheirArguments_data();
+    void cachePathUpdatesNeedTheirArguments();
+    void cacheRowsBelongToTheirUser();
+    void todayLearnKeepsOneRowPerDay();
+    void oldDaysOfAllUsersAreListedAndDeleted();
+    void writersOnSeveralThreadsLoseNothing();
+
+private:
+    std::unique_ptr<StoreTestDb> m_db;
+};
+
+void TestSqliteDbLearning::init()
+{
+    m_db.reset(new StoreTestDb(kNow));
+    QVERIFY(SqliteDb().createTables());
+    SqliteDb::setUserId("u1");
+}
+
+void TestSqliteDbLearning::courseLearnedSeconds()
+{
+    SqliteDb db;
+    QCOMPARE(db.selectCourseLearnedSeconds("c1"), qint64(-1));
+    db.insertCourseInfo({ "c1", "0" });
+    QCOMPARE(db.selectCourseLearnedSeconds("c1"), qint64(0));
+    db.updateCourseLearnedSeconds("c1", 125);
+    db.insertCourseInfo({ "c1", "5" });   // exists already: no change
+    QCOMPARE(db.selectCourseLearnedSeconds("c1"), qint64(125));
+    QCOMPARE(m_db->rows("select addData from CourseInfo").value(0).value(0).toString(), QStringLiteral("2024-05-20"));
+
+    SqliteDb::setUserId("u2");
+    QCOMPARE(db.selectCourseLearnedSeconds("c1"), qint64(-1));
+    db.updateCourseLearnedSeconds("c1", 9);   // no row of u2: nothing changes
+    SqliteDb::setUserId("u1");
+    QCOMPARE(db.selectCourseLearnedSeconds("c1"), qint64(125));
+}
+
+void TestSqliteDbLearning::workCourseLearnedSecondsPerHomework()
+{
+    SqliteDb db;
+    QCOMPARE(db.selectWorkCourseLearnedSeconds("c1", "w1"), qint64(-1));
+    db.insertWorkCourseInfo({ "c1", "30", "w1", "d1" });
+    db.insertWorkCourseInfo({ "c1", "40", "w2", "d2" });
+    db.insertWorkCourseInfo({ "c1", "99", "w1", "d9" });   // exists already
+    db.updateWorkCourseLearnedSeconds("c1", "w2", 45);
+    QCOMPARE(db.selectWorkCourseLearnedSeconds("c1", "w1"), qint64(30));
+    QCOMPARE(db.selectWorkCourseLearnedSeconds("c1", "w2"), qint64(45));
+    QCOMPARE(m_db->rows("select detailsID, addData from WorkCourseInfo where workID = 'w1'"),
+             (QList<QVariantList> { { "d1", "2024-05-20" } }));
+}
+
+void TestSqliteDbLearning::cacheRowIsWrittenAndReadBack()
+{
+    SqliteDb db;
+    QCOMPARE(db.selectCacheState("c1"), 0);
+    QVERIFY(db.isCacheInfoEmpty());
+    db.insertCacheInfo(cacheRow("c1", "http://img/c1.png"));
+    QCOMPARE(db.selectCacheState("c1"), 1);
+    QVERIFY(!db.isCacheInfoEmpty());
+    QCOMPARE(db.selectCacheInfo(),
+             (QList<QStringList> { { "c1", "3", "1", "chapter", "lesson c1", "http://img/c1.png", "3", "/c/c1.mp4",
+                                     "/c/c1t.mp4", "1", "0", "0", "600", "2", "k7", "1735689600000" } }));
+    db.deleteCacheInfo("c1");
+    QCOMPARE(db.selectCacheInfo(), QList<QStringList>());
+}
+
+void TestSqliteDbLearning::secondCacheInsertKeepsTheFirstRow()
+{
+    SqliteDb db;
+    db.insertCacheInfo(cacheRow("c1"));
+    QStringList other = cacheRow("c1");
+    other[4] = "renamed";
+    db.insertCacheInfo(other);
+    QCOMPARE(db.selectCacheInfo().size(), 1);
+    QCOMPARE(db.selectCacheInfo().at(0).at(4), QStringLiteral("lesson c1"));
+}
+
+void TestSqliteDbLearning::cacheUpdatesTouchOnlyTheirColumns()
+{
+    SqliteDb db;
+    db.insertCacheInfo(cacheRow("c1"));
+    db.insertCacheInfo(cacheRow("c2"));
+    db.updateCacheState("c1", 3);
+    db.updateCacheFrame("c1", 250);
+    db.updateCacheTotalFrame("c1", 500);
+    db.updateCacheIsFree("c1", 1);
+    db.updateCacheOverTime("c1", 4102444800000);
+    db.updateCachePlayPath("c1", "/c/c1.mp4.zeb");
+    db.updateCacheState("none", 3);   // no row: nothing happens
+
+    const QList<QStringList> rows = db.selectCacheInfo();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0), (QStringList { "c1", "3", "1", "chapter", "lesson c1", "videoNoCoverImage", "3",
+                                        "/c/c1.mp4.zeb", "/c/c1t.mp4", "3", "250", "500", "600", "1", "k7",
+                                        "4102444800000" }));
+    QCOMPARE(rows.at(1), (QStringList { "c2", "3", "1", "chapter", "lesson c2", "videoNoCoverImage", "3",
+                                        "/c/c2.mp4", "/c/c2t.mp4", "1", "0", "0", "600", "2", "k7", "1735689600000" }));
+    db.updateCachePaths("c2", { "/n/t.mp4", "/n/p.mp4" });
+    QCOMPARE(db.selectCacheInfo().at(1).mid(7, 2), (QStringList { "/n/p.mp4", "/n/t.mp4" }));
+}
+
+void TestSqliteDbLearning::cachePathUpdatesNeedTheirArguments_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("one path") << QStringList { "/n/t.mp4" };
+    QTest::newRow("three paths") << QStringList { "/n/t.mp4", "/n/p.mp4", "/n/x.mp4" };
+    QTest::newRow("empty play path") << QStringList { "" };
+}
+
+void TestSqliteDbLearning::cachePathUpdatesNeedTheirArguments()
+{
+    QFETCH(QStringList, paths);
+    SqliteDb db;
+    db.insertCacheInfo(cacheRow("c1"));
+    if (paths.size() == 1 && paths.at(0).isEmpty())
+        db.updateCachePlayPath("c1", QString());
+    else
+        db.updateCachePaths("c1", paths);
+    QCOMPARE(db.selectCacheInfo().at(0).mid(7, 2), (QStringList { "/c/c1.mp4", "/c/c1t.mp4" }));
+}
+
+void TestSqliteDbLearning::cacheRowsBelongToTheirUser()
+{
+    SqliteDb db;
+    db.insertCacheInfo(cacheRow("c1"));
+    SqliteDb::setUserId("u2");
+    QCOMPARE(db.selectCacheInfo(), QList<QStringList>());
+    QCOMPARE(db.selectCacheState("c1"), 0);
+    QVERIFY(!db.isCacheInfoEmpty());   // counts every user's rows
+    db.deleteCacheInfo("c1");
+    SqliteDb::setUserId("u1");
+    QCOMPARE(db.selectCacheInfo().size(), 1);
+}
+
+void TestSqliteDbLearning::todayLearnKeepsOneRowPerDay()
+{
+    SqliteDb db;
+    QCOMPARE(db.selectTodayLearnSeconds("2024-05-20", "u1"), 0);
+    db.saveTodayLearn(60, "2024-05-20");
+    db.saveTodayLearn(180, "2024-05-20");
+    QCOMPARE(db.countTodayLearn("2024-05-20", "u1"), qint64(1));
+    QCOMPARE(db.selectTodayLearnSeconds("2024-05-20", "u1"), 180);
+    QCOMPARE(db.selectTodayLearnSeconds("2024-05-20", "u2"), 0);
+}
+
+void TestSqliteDbLearning::oldDaysOfAllUsersAreListedAndDeleted()
+{
+    SqliteDb db;
+    db.saveTodayLearn(100, "2024-05-19");
+    db.saveTodayLearn(300, "2024-05-20");
+    SqliteDb::setUserId("u2");
+    db.saveTodayLearn(200, "2024-05-19");
+
+    QList<QStringList> old = db.selectOldTodayLearn();
+    std::sort(old.begin(), old.end());
+    QCOMPARE(old, (QList<QStringList> { { "2024-05-19", "100", "u1" }, { "2024-05-19", "200", "u2" } }));
+    db.deleteOldTodayLearn();
+    QCOMPARE(db.selectOldTodayLearn(), QList<QStringList>());
+    QCOMPARE(db.selectTodayLearnSeconds("2024-05-20", "u1"), 300);
+}
+
+void TestSqliteDbLearning::writersOnSeveralThreadsLoseNothing()
+{
+    // The GUI thread, API workers and flush threads all write; every write must reach the file.
+    const int threads = 6, perThread = 40;
+    std::vector<std::unique_ptr<QThread>> writers;
+    for (int t = 0; t < threads; ++t) {
+        writers.emplace_back(QThread::create([t] {
+            SqliteDb db;
+            for (int i = 0; i < perThread; ++i) {
+                const QString id = QStringLiteral("t%1-%2").arg(t).arg(i);
+                db.insertCourseInfo({ id, QString::number(i) });
+                db.updateCourseLearnedSeconds(id, i + 1000);
+            }
+        }));
+        writers.back()->start();
+    }
+    SqliteDb db;
+    for (int i = 0; i < perThread; ++i)
+        db.saveTodayLearn(i, "2024-05-20");
+    for (auto& w : writers)
+        QVERIFY(w->wait(60000));
+
+    QCOMPARE(m_db->rows("select count(*) from CourseInfo").value(0).value(0).toInt(), threads * perThread);
+    QCOMPARE(m_db->rows("select count(*) from CourseInfo where learnedseconds >= 1000").value(0).value(0).toInt(),
+             threads * perThread);
+    QCOMPARE(db.selectTodayLearnSeconds("2024-05-20", "u1"), perThread - 1);
+}
+
+QTEST_GUILESS_MAIN(TestSqliteDbLearning)
+#include "tst_sqlitedb_learning.moc"
