@@ -1,0 +1,144 @@
+#include "api/networkhelper.h"
+
+#include "core/util/storagepaths.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+NetworkHelper::NetworkHelper(const QString& url, Callback callback, void* userData, int timeoutMs)
+    : m_manager(new QNetworkAccessManager(this))
+    , m_timer(new QTimer(this))
+    , m_url(url)
+    , m_callback(callback)
+    , m_userData(userData)
+    , m_timeoutMs(timeoutMs)
+{
+    m_timer->setSingleShot(true);
+    connect(m_manager, &QNetworkAccessManager::finished, this, &NetworkHelper::OnReplyFinished);
+    connect(m_timer, &QTimer::timeout, this, &NetworkHelper::OnTimer);
+}
+
+NetworkHelper::~NetworkHelper()
+{
+    disconnect(m_manager, nullptr, this, nullptr);
+    if (m_reply)
+        disconnect(m_reply, nullptr, this, nullptr);
+    delete m_manager;  // ends its replies
+}
+
+void NetworkHelper::request(const QString& url, Callback callback, void* userData, int timeoutMs)
+{
+    auto* helper = new NetworkHelper(url, callback, userData, timeoutMs);
+    helper->run();
+}
+
+void NetworkHelper::run()
+{
+    QNetworkRequest request(QUrl(m_url, QUrl::TolerantMode));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    m_reply = m_manager->get(request);
+    // The time-out counts from the last data that arrived, so a long but moving download lives.
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &NetworkHelper::onProgress);
+    m_timer->start(m_timeoutMs);
+}
+
+void NetworkHelper::onProgress()
+{
+    if (!m_reported && m_timer->isActive())
+        m_timer->start(m_timeoutMs);
+}
+
+void NetworkHelper::OnReplyFinished(QNetworkReply* reply)
+{
+    if (m_reported || reply != m_reply) {
+        if (reply)
+            reply->deleteLater();
+        return;
+    }
+    m_timer->stop();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // A redirection is not followed, and its own body is not what was asked for.
+    if (reply->error() != QNetworkReply::NoError || (status >= 300 && status < 400))
+        report(NetworkHelperCode::ReplyError, QByteArray());
+    else
+        report(NetworkHelperCode::Ok, reply->readAll());
+}
+
+void NetworkHelper::OnTimer()
+{
+    if (m_reported)
+        return;
+    m_timer->stop();
+    // Cut the reply off first so that its end reports nothing.
+    disconnect(m_manager, &QNetworkAccessManager::finished, this, &NetworkHelper::OnReplyFinished);
+    if (m_reply) {
+        disconnect(m_reply, nullptr, this, nullptr);
+        m_reply->abort();
+    }
+    report(NetworkHelperCode::Timeout, QByteArray());
+}
+
+void NetworkHelper::report(int code, QByteArray body)
+{
+    m_reported = true;
+    if (m_reply) {
+        disconnect(m_reply, nullptr, this, nullptr);
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    if (m_callback)
+        m_callback(code, body, m_userData);
+    deleteLater();
+}
+
+void NetworkHelper::downloadFile(const QString& url, const QString& fileName, FileCallback callback, void* userData)
+{
+    if (url.isEmpty() || fileName.isEmpty()) {
+        if (callback)
+            callback(NetworkHelperCode::BadArgument, QStringLiteral("url or fileName is NULL."), QString(), userData);
+        return;
+    }
+    auto* context = new DownloadFileContext{url, fileName, callback, userData};
+    request(url, &NetworkHelper::writeDownloadedFile, context, kDownloadTimeoutMs);
+}
+
+void NetworkHelper::writeDownloadedFile(int code, QByteArray& body, void* userData)
+{
+    auto* context = static_cast<DownloadFileContext*>(userData);
+    int result = NetworkHelperCode::ReplyError;
+    QString message;
+    QString path;
+    if (code == NetworkHelperCode::Ok) {
+        // Written beside the target and moved over it only when complete.
+        QSaveFile file(context->fileName);
+        if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit()) {
+            result = NetworkHelperCode::Ok;
+            path = context->fileName;
+        } else {
+            result = NetworkHelperCode::FileError;
+            message = QStringLiteral("Open file for write error.");
+        }
+    } else if (code == NetworkHelperCode::Timeout) {
+        result = NetworkHelperCode::Timeout;
+        message = QStringLiteral("Not received reply unitl timeout.");
+    } else {
+        message = QStringLiteral("Network reply error.");
+    }
+    if (context->callback)
+        context->callback(result, message, path, context->userData);
+    delete context;
+}
+
+bool removeDirectory()
+{
+    QDir dir(StoragePaths::oneShotDir());
+    if (!dir.exists())
+        return true;
+    return dir.removeRecursively();
+}
