@@ -14,6 +14,9 @@
 #include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
 #include <QtTest>
 
 // Whole-file download and upload against the stand-in.
@@ -26,6 +29,7 @@ private slots:
     void downloadWritesExactBytes_data();
     void downloadWritesExactBytes();
     void downloadAsynchronous();
+    void blockingOnWorkerThread();
     void downloadDefaultPath();
     void downloadOtherSuccessStatus_data();
     void downloadOtherSuccessStatus();
@@ -175,6 +179,39 @@ void TestHttpTransfer::downloadAsynchronous()
     QTRY_COMPARE(outcome.calls, 1);
     QCOMPARE(outcome.code, int(TransferCode::Ok));
     QCOMPARE(readAll(path), QByteArray("async content"));
+    QCOMPARE(HttpTransfer::runningDownloads(), 0);
+}
+
+// The request functions call both operations blocking on pool threads, which run no event loop
+// of their own.
+void TestHttpTransfer::blockingOnWorkerThread()
+{
+    const QString scope = StandIn::uniqueScope("ht");
+    QVERIFY(standIn().putFile(scope, "data.bin", "from a worker"));
+    QVERIFY(standIn().setFault(scope, "/files/start.bin", "redirect", standIn().fileUrl(scope, "data.bin").toString()));
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/data.bin";
+    QVERIFY(writeFile(dir.path() + "/log.bin", "log"));
+
+    Outcome down, up;
+    QThread* callbackThread = nullptr;
+    bool downReportedBeforeReturn = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        HttpTransfer::download(standIn().fileUrl(scope, "start.bin"), path, false, [&](int code, QString message) {
+            callbackThread = QThread::currentThread();
+            recorder(&down)(code, message);
+        });
+        downReportedBeforeReturn = down.calls == 1;
+        HttpTransfer::upload(standIn().fileUrl(scope, "log.bin"), dir.path() + "/log.bin", false, recorder(&up));
+    }));
+    worker->start();
+    QVERIFY(worker->wait(30000));
+    QVERIFY(downReportedBeforeReturn);
+    QCOMPARE(callbackThread, worker.get());
+    QCOMPARE(down.code, int(TransferCode::Ok));
+    QCOMPARE(readAll(path), QByteArray("from a worker"));
+    QCOMPARE(up.calls, 1);
+    QCOMPARE(up.code, int(TransferCode::Ok));
     QCOMPARE(HttpTransfer::runningDownloads(), 0);
 }
 
