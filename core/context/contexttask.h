@@ -1,0 +1,208 @@
+#pragma once
+
+#include "api/apitypes.h"
+
+#include <QList>
+#include <QMap>
+#include <QMultiHash>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// Rows of the course details list, as the windows receive them.
+typedef QMultiHash<QString, QString> CourseDetailRow;
+Q_DECLARE_METATYPE(CourseDetailRow)
+
+class TaskPool;
+class ClassWorkMap;
+class CourseRecord;
+class CacheRecord;
+template <typename T>
+class GuardedMap;
+
+// The application context: sign-in state, settings, storage folders and record maps, owner of the
+// task pool, and the static request operations the windows call. Created on first use, never
+// destroyed. Every static operation takes the context lock itself.
+class ContextTask : public QObject
+{
+    Q_OBJECT
+public:
+    static ContextTask* instance();
+    static ContextTask* getInstance();
+    // The start-up step; run once, on the GUI thread, before any window exists.
+    static void initialize();
+
+    // --- storage folders (each path ends with "/") ---
+    static QString getCacheFilesPath();
+    static QString getAudioCachePath();
+    static QString getVideoCachePath();
+    static QString getPicCachePath();
+    static QString getDocCachePath();
+    static QString getDumpPath();
+    static qint64 getAudioCacheSize();
+    static qint64 getVideoCacheSize();
+    static qint64 getPicCacheSize();
+    static qint64 getDocCacheSize();
+    static bool clearAudioCache();
+    static bool clearVideoCache();
+    static bool clearPicCache();
+    static bool clearDocCache();
+    static void cleanPlayCopies();
+    static bool findDumpFile(QString* logPath);
+    static qint64 dirSize(const QString& path);
+    static QString getLogPath(const QString& localPath);
+    static QString deviceId();
+
+    // --- catalogue ---
+    static void loadGradeKnowledge(int learnStage, bool post);
+    static void loadCategoryDataByGK(int gradeId, int knowledgeId, bool post);
+
+    // --- settings ---
+    QString getUserId() const { return userId; }
+    QString getApiBaseUrl() const { return apiBaseUrl; }
+    static QString getClientVersion();
+    static bool isOpenGlRender();
+    static bool getCourseListMode();
+    static bool isZunxaingdingzhiFree();
+    static QString getZunxaingdingzhiKades();
+    static QString defaultApiBaseUrl();
+    static QString desktopBaseUrl();
+    static QString passportBaseUrl();
+    static QString userCenterBaseUrl();
+    static QString timeServerHost();
+    static int timeServerPort();
+    static QString updaterPath();
+    static QString osProfile();
+
+    // Whether an OpenGL version text (as the driver reports it) allows OpenGL video rendering.
+    static bool openGlVersionAllowsRendering(const QString& versionText);
+
+    // The pool every request operation submits to (null before initialize).
+    static TaskPool* taskPoolForTesting();
+
+signals:
+    void sigHttpTimeout();
+    void sigLoginReplay(bool, QString, bool);
+    void sigImageCodeReply(bool, QString);
+    void sigLogoutReplay(bool, QString);
+    void sigSevenDayLearnTime(bool, QList<QMap<QString, QString>>);
+    void sigTodayTime(bool, QString);
+    void sigTodayLearnInfo(bool, QStringList);
+    void sigCourseListByChapterID(bool, QString, QStringList);
+    void sigSynchronousTutorCourseList(bool, QString, QList<QMultiHash<QString, QString>>);
+    void sigGetCourseUrl(bool, QStringList);
+    void sigGetCourseDownUrl(bool, QStringList, int);
+    void sigUserInfo(bool, QMap<QString, QString>);
+    void sigVersionControl(bool, QMap<QString, QString>);
+    void sigPrivacyVersion(bool, QString);
+    void sigVersionUpdate(bool, QString, QMap<QString, QString>);
+    void sigOpenWebUrl(bool, QString);
+    void sigOpenWebViewUrl(bool, QString);
+    void sigDownPic(bool, QString);
+    void sigDealCacheDownFinished(bool, QString);
+    void sigGetCourseWare(bool, int, QString, QString);
+    void sigDownCourseWare(bool, int, QString);
+    void sigLoadGradeKnowledge(bool, QString, QMap<QString, QStringList>);
+    void sigDeleteTodayLearnCourseReply(bool, QString);
+    void sigFalseCode(int);
+    void sigSaveAsUpdateProgress(qlonglong, qlonglong);
+    void sigSaveAsDownloadResult(qlonglong);
+    void sigGetOrderReply(bool, QString, bool);
+    void sigGetQRcodeContentReply(bool, QString, QString, QString);
+    void sigQueryOrderStateReply(bool);
+    void sigJingPinOnOff(QString);
+    void sigDownLoadFile(bool, QString);
+    void sigClassListInfo(bool, QList<QStringList>);
+    void sigClassWorkListInfo(bool, QStringList);
+    void sigClassWorkDetailListInfo(bool, QStringList);
+    void sigSubmitClassWork(bool ret, QString str);
+    void sigLoadCategoryDataByGK(bool, taskStringMap);
+    void sigLoadMarketInfo(QVariantMap map);
+
+public slots:
+    void slotHttpTimeout();
+    void slotLoginReplay(bool, QString, QString);
+    void slotGetImageCode(bool, QString, QString);
+    void slotImageCodeReply(bool, QString, QString);
+    void slotLogoutReplay(bool, QString);
+    void slotLoadTodayLearnListReply(bool, QString, QList<QMap<QString, QString>>);
+    void slotLoadSevenDayLearnReply(bool, QString, QList<QMap<QString, QString>>);
+    void slotLoadTodayTimeReply(bool, QString, QString);
+    void slotUpdateTodayLearnReply(bool, QString, QString);
+    void slotGetCourseUrl(bool, QStringList);
+    void slotGetCourseDownUrl(bool, QStringList, int);
+    void slotLoadUserInfoReply(bool, QString, QMap<QString, QString>);
+    void slotVersionControlReply(bool, QString, QMap<QString, QString>);
+    void slotPrivacyVersionReply(bool, QString);
+    void slotOpenWebUrlReply(bool, QString, QString);
+    void slotOpenWebViewUrlReply(bool, QString, QString);
+    void slotGetCourseWare(bool, int, QString, QString);
+    void slotGetCourseListByChapterId(bool, QString, QList<QMap<QString, QString>>, int);
+    void slotSynchronousTutorCourseList(bool, QString, QList<QMap<QString, QString>>, QList<QMap<QString, QString>>, int);
+    void slotGetDictationCourseListById(bool, QString, QList<QMap<QString, QString>>);
+    void slotLoadClassList(bool, QString, QList<QMap<QString, QString>>);
+    void slotLoadClassWorkList(bool, QString, QStringList, taskMapList);
+    void slotLoadClassWorkDetailList(bool, QString, QString, taskMapList);
+    void slotSubmitClassWork(bool ret, QString str);
+    void slotLoadUserMemberInfo(bool, QString, bool, taskMapList);
+    void slotGetCacheEndDate(bool, QStringList);
+
+private:
+    ContextTask();
+
+    // Start-up steps; run with the context lock held, take no lock themselves.
+    void checkOpenGl();
+    void createDirs();
+    void readConfig();
+    void connectTaskPool();
+    void cleanCacheFolder(bool removeAll);
+
+    // The request pattern: base URL first, the user id second when asked, then the values.
+    void post(int type, const QStringList& values, bool withUserId);
+
+    // Path getter with the folder re-created when missing; takes the context lock.
+    static QString folderPath(QString ContextTask::*member);
+    static bool clearFolder(const QString& path);
+
+    static QMutex& contextLock();
+    static QMutex& learnTimeLock();
+
+    TaskPool* taskPool = nullptr;
+    GuardedMap<CourseRecord>* learnRecordMap = nullptr;
+    GuardedMap<CacheRecord>* cacheMap = nullptr;
+    GuardedMap<CourseRecord>* courseListMap = nullptr;
+    ClassWorkMap* classWorkMap = nullptr;
+    QString currentZuoyeId;
+    QStringList learnRecordIds;
+    QString userId;
+    QString phone;
+    QString apiBaseUrl;
+    bool rememberLogin = false;
+    QMap<QString, qint64> learnTimeMap;
+    QString cacheFilesPath;
+    QString audioCachePath;
+    QString videoCachePath;
+    QString picCachePath;
+    QString docCachePath;
+    QString dumpPath;
+    QString dumpFile;
+    QStringList searchRecords;
+    QStringList browseRecord;
+    int eyeCareTime = 0;
+    QString appVersion = QStringLiteral("0.0.0");
+    bool openGlRendering = false;
+    bool courseListMode = false;
+    bool zunxaingdingzhiFree = false;
+    QString zunxaingdingzhiKades;
+
+    // Settings read from config.ini beyond the API host.
+    QString m_desktopBaseUrl;
+    QString m_passportBaseUrl;
+    QString m_userCenterBaseUrl;
+    QString m_timeServerHost;
+    int m_timeServerPort = 123;
+    QString m_updaterPath;
+    QString m_osProfile;
+};
