@@ -113,9 +113,13 @@ private:
     // function is not available; reads the arguments only where they exist.
     void emitFailure();
 
-    // Request functions (one per type; more come with their operations).
+    // Request functions, one per type, grouped by topic (each group in task_<topic>.cpp).
+    // -- catalogue
     void loadGradeKnowledge();
     void loadCategoryDataByGK();
+    // -- sign-in and sign-out
+    // -- course lists
+    // -- lesson media and course-ware
 
     TaskPool* m_owner;
     int m_type = 0;

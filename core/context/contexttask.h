@@ -55,6 +55,12 @@ public:
     static QString getLogPath(const QString& localPath);
     static QString deviceId();
 
+    // --- learning time ---
+
+    // --- course lists and record queries ---
+
+    // --- lesson media and course-ware ---
+
     // --- catalogue ---
     static void loadGradeKnowledge(int learnStage, bool post);
     static void loadCategoryDataByGK(int gradeId, int knowledgeId, bool post);
