@@ -37,6 +37,18 @@ void ensureInitialised(CredentialStore& s, const QString& guest)
     }
 }
 
+// Runs fn on the credentials under their mutex. The guest id is read before the lock is taken,
+// so no other lock is ever taken while it is held.
+template <typename F>
+void updateCredentials(F fn)
+{
+    const QString guest = HttpFunc::guestUid();
+    CredentialStore& s = store();
+    QMutexLocker lock(&s.mutex);
+    ensureInitialised(s, guest);
+    fn(s.values);
+}
+
 QAtomicInt g_timeoutOverride(0);
 
 // Qt leaves out a raw header whose value is a null byte array; an empty value must still be sent.
@@ -74,58 +86,39 @@ void HttpFunc::setUrl(const QString& url)
 
 void HttpFunc::setAk(const QString& ak)
 {
-    const QString guest = HttpFunc::guestUid();
-    CredentialStore& s = store();
-    QMutexLocker lock(&s.mutex);
-    ensureInitialised(s, guest);
-    s.values.ak = ak;
+    updateCredentials([&](RequestCredentials& c) { c.ak = ak; });
 }
 
 void HttpFunc::setSk(const QString& sk)
 {
-    const QString guest = HttpFunc::guestUid();
-    CredentialStore& s = store();
-    QMutexLocker lock(&s.mutex);
-    ensureInitialised(s, guest);
-    s.values.sk = sk;
+    updateCredentials([&](RequestCredentials& c) { c.sk = sk; });
 }
 
 void HttpFunc::setUid(const QString& uid)
 {
-    const QString guest = HttpFunc::guestUid();
-    CredentialStore& s = store();
-    QMutexLocker lock(&s.mutex);
-    ensureInitialised(s, guest);
-    s.values.uid = uid;
+    updateCredentials([&](RequestCredentials& c) { c.uid = uid; });
 }
 
 void HttpFunc::setDevice(const QString& deviceId)
 {
-    const QString guest = HttpFunc::guestUid();
-    CredentialStore& s = store();
-    QMutexLocker lock(&s.mutex);
-    ensureInitialised(s, guest);
-    s.values.deviceId = deviceId;
+    updateCredentials([&](RequestCredentials& c) { c.deviceId = deviceId; });
 }
 
 void HttpFunc::setGuestCredentials()
 {
-    const QString guest = HttpFunc::guestUid();
-    CredentialStore& s = store();
-    QMutexLocker lock(&s.mutex);
-    ensureInitialised(s, guest);
-    s.values.ak.clear();
-    s.values.sk.clear();
-    s.values.uid = guest;
+    const QString guest = guestUid();
+    updateCredentials([&](RequestCredentials& c) {
+        c.ak.clear();
+        c.sk.clear();
+        c.uid = guest;
+    });
 }
 
 RequestCredentials HttpFunc::credentials()
 {
-    const QString guest = HttpFunc::guestUid();
-    CredentialStore& s = store();
-    QMutexLocker lock(&s.mutex);
-    ensureInitialised(s, guest);
-    return s.values;
+    RequestCredentials snapshot;
+    updateCredentials([&](RequestCredentials& c) { snapshot = c; });
+    return snapshot;
 }
 
 QString HttpFunc::guestUid()
