@@ -1,0 +1,46 @@
+#include "audiothread.h"
+
+#include <SDL2/SDL.h>
+
+#include "playerthread.h"
+#include "zeblog.h"
+
+AudioThread::AudioThread(PlayerThread* engine)
+    : m_engine(engine)
+{
+}
+
+bool AudioThread::watchesDevices()
+{
+    return false;
+}
+
+void AudioThread::run()
+{
+    while (m_engine && !m_engine->isQuitRequested()) {
+        const int count = SDL_GetNumAudioDevices(0);
+        if (count != m_lastCount) {
+            if (count == -1) {
+                ZLOG << "Driver can't detect specific devices.";
+            } else if (count == 0) {
+                ZLOG << "No devices found.";
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    const char* name = SDL_GetAudioDeviceName(i, 0);
+                    if (name)
+                        ZLOG << QStringLiteral("%1:").arg(i) << QString::fromUtf8(name);
+                    else
+                        ZLOG << i << "Error:" << SDL_GetError();
+                }
+                if (m_lastCount != 0) {
+                    ZLOG << "reStartAudio";
+                    m_engine->reStartAudio();
+                }
+                m_lastCount = count;
+            }
+        }
+        msleep(500);
+    }
+    ZLOG << "Audio Thread quit";
+    ZLOG << "Audio Thread end";
+}

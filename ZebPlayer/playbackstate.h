@@ -1,0 +1,97 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "audioparams.h"
+#include "packetqueue.h"
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVFrame;
+struct AVStream;
+struct SwrContext;
+class PlayerThread;
+
+// Per-file state shared by the read thread, the video decoder thread and the audio callback.
+// Everything another thread polls is atomic. reset() runs only while no other thread uses it:
+// the previous decoder thread has ended and the audio device is paused.
+struct PlaybackState
+{
+    static constexpr int kAudioBufferStoreSize = 768000;
+    static constexpr int64_t kInvalidClockBase = INT64_MIN;
+
+    // demuxing
+    AVFormatContext* formatContext = nullptr;
+    AVCodecContext* audioCodecContext = nullptr;
+    AVCodecContext* videoCodecContext = nullptr;
+    AVFrame* audioFrame = nullptr;
+    AVStream* audioStream = nullptr;
+    AVStream* videoStream = nullptr;
+
+    // audio packet being decoded (audio thread only)
+    AVPacket* audioPacket = nullptr;
+    bool audioPacketPending = false; // a packet was sent; frames may still come out
+    bool audioDrainSent = false;     // the end-of-input drain was sent to the decoder
+    SwrContext* swrContext = nullptr;
+
+    // stream choice
+    int videoStreamIndex = -1;
+    int audioStreamIndex = -1;
+
+    // audio buffer (audio thread only)
+    int audioBufferSize = 0;
+    int audioBufferIndex = 0;
+    const uint8_t* audioBuffer = nullptr;
+    uint8_t audioBufferStore[kAudioBufferStoreSize];
+
+    // audio parameters
+    AudioParams audioSource;
+    AudioParams audioTarget;
+    int audioHardwareBufferSize = 0;
+
+    // clocks (seconds)
+    std::atomic<double> audioClock{0.0}; // end of the audio decoded so far
+    std::atomic<double> videoClock{0.0}; // time of the frame after the one shown last
+    // The position being heard: base + monotonic time (microseconds), never beyond the limit.
+    std::atomic<int64_t> playedClockBase{kInvalidClockBase};
+    std::atomic<double> playedClockLimit{0.0};
+    std::atomic<double> frameTime{0.0}; // presentation time of the frame sent last
+    std::atomic<int64_t> durationUs{0}; // container duration, 0 when unknown
+
+    // queues
+    PacketQueue audioQueue;
+    PacketQueue videoQueue;
+
+    // seeking
+    std::atomic<int> seekRequest{0};
+    std::atomic<int64_t> seekPosition{0}; // microseconds
+    std::atomic<int> audioSeekDrop{0};
+    std::atomic<int> videoSeekDropByFrame{0};
+    std::atomic<int> videoSeekDropByPacket{0};
+    std::atomic<double> seekTarget{0.0};
+    std::atomic<int> videoFlushPending{0}; // flush markers queued but not yet taken by the decoder
+    std::atomic<bool> audioSeekReached{false}; // the audio path reached a target; read thread reports it
+
+    // flags
+    std::atomic<bool> stepFrame{false};
+    std::atomic<bool> paused{false};
+    std::atomic<bool> quit{false};
+    std::atomic<bool> waitingForData{false};
+    std::atomic<bool> endOfInput{false};
+    std::atomic<bool> videoDrained{false};
+    std::atomic<bool> audioDrained{false};
+    std::atomic<bool> closed{false};
+    std::atomic<bool> decoderFinished{false};
+
+    // copies and links
+    std::atomic<float> volume{0.5f};
+    PlayerThread* owner = nullptr;
+    std::atomic<bool> hasAudio{false};
+
+    void reset();
+    // The position being heard now (seconds), NaN while it is unknown.
+    double playedClock() const;
+    void invalidatePlayedClock();
+    void setPlayedClock(double start, double limit, int64_t atMicroseconds);
+};

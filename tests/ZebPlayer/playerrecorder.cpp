@@ -1,0 +1,195 @@
+#include "playerrecorder.h"
+
+#include <cmath>
+
+#include <QMutexLocker>
+
+PlayerRecorder::PlayerRecorder(PlayerThread* engine, QObject* parent)
+    : QObject(parent)
+    , engine(engine)
+{
+    m_clock.start();
+    connect(engine, &PlayerThread::sigStateChanged, this, [this](PlayerThread::PlayerState state) {
+        states << state;
+        events << QStringLiteral("state:%1").arg(int(state));
+    });
+    connect(engine, &PlayerThread::sigStartPlay, this, [this](const QString& previous, const QString& current) {
+        startedPaths << current;
+        events << QStringLiteral("start:%1|%2").arg(previous, current);
+        m_lastPosition = -1;
+        m_sameTicks = 0;
+    });
+    connect(engine, &PlayerThread::sigPlayFinished, this, [this](const QString& path) {
+        finishedPaths << path;
+        events << QStringLiteral("finished:%1").arg(path);
+    });
+    connect(engine, &PlayerThread::sigPlayError, this, [this](int code, const QString& text) {
+        errorCodes << code;
+        errorTexts << text;
+        events << QStringLiteral("error:%1:%2").arg(code).arg(text);
+    });
+    connect(engine, &PlayerThread::sigPlayWaitLoad, this, [this](bool waiting) {
+        waits << waiting;
+        events << QStringLiteral("wait:%1").arg(waiting ? 1 : 0);
+    });
+    connect(engine, &PlayerThread::sigSeekFinished, this, [this] {
+        ++seekFinished;
+        events << QStringLiteral("seek");
+    });
+    connect(engine, &PlayerThread::sigTotalTimeChanged, this, [this](qlonglong us) {
+        totalTime = us;
+        events << QStringLiteral("total:%1").arg(us);
+    });
+    connect(engine, &PlayerThread::sigOneFrameArrived, this, [this](const QImage& image, bool keep) {
+        if (keep) {
+            ++covers;
+        } else {
+            ++frames;
+            frameArrivals << m_clock.elapsed();
+        }
+        lastImage = image;
+    });
+    connect(engine, &PlayerThread::sigOneYuvFrameArrived, this, [this](const QByteArray& yuv, int w, int h) {
+        if (yuv.isEmpty()) {
+            ++emptyYuv;
+            return;
+        }
+        ++yuvFrames;
+        frameArrivals << m_clock.elapsed();
+        lastYuv = yuv;
+        lastYuvWidth = w;
+        lastYuvHeight = h;
+    });
+    connect(&m_endTimer, &QTimer::timeout, this, &PlayerRecorder::onTick);
+
+    connect(engine, &PlayerThread::sigOneFrameArrived, this, [this](const QImage& image, bool keep) {
+        if (keep)
+            return;
+        const FrameInfo info{this->engine->frameTime(), meanLuma(image)};
+        QMutexLocker locker(&m_syncMutex);
+        m_frameInfos << info;
+    }, Qt::DirectConnection);
+    connect(engine, &PlayerThread::sigOneYuvFrameArrived, this, [this](const QByteArray& yuv, int w, int h) {
+        if (yuv.isEmpty())
+            return;
+        const FrameInfo info{this->engine->frameTime(), meanLuma(yuv, w, h)};
+        QMutexLocker locker(&m_syncMutex);
+        m_frameInfos << info;
+    }, Qt::DirectConnection);
+}
+
+QVector<PlayerRecorder::FrameInfo> PlayerRecorder::frameInfos() const
+{
+    QMutexLocker locker(&m_syncMutex);
+    return m_frameInfos;
+}
+
+int PlayerRecorder::frameInfoCount() const
+{
+    QMutexLocker locker(&m_syncMutex);
+    return m_frameInfos.size();
+}
+
+int PlayerRecorder::meanLuma(const QByteArray& yuv, int width, int height)
+{
+    if (width <= 0 || height <= 0 || yuv.size() < width * height)
+        return -1;
+    qint64 sum = 0;
+    int count = 0;
+    const auto* y = reinterpret_cast<const uchar*>(yuv.constData());
+    for (int row = 0; row < height; row += 4) {
+        for (int col = 0; col < width; col += 4) {
+            sum += y[row * width + col];
+            ++count;
+        }
+    }
+    const double mean = double(sum) / count;
+    return qBound(0, int((mean - 16.0) * 255.0 / 219.0 + 0.5), 255);
+}
+
+void PlayerRecorder::enableEndDetection(int intervalMs)
+{
+    m_endTimer.start(intervalMs);
+}
+
+void PlayerRecorder::measureSync()
+{
+    auto record = [this] {
+        const double offset = engine->frameTime() - engine->audioClock();
+        QMutexLocker locker(&m_syncMutex);
+        m_syncOffsets << offset;
+    };
+    connect(engine, &PlayerThread::sigOneFrameArrived, this,
+            [record](const QImage&, bool keep) { if (!keep) record(); }, Qt::DirectConnection);
+    connect(engine, &PlayerThread::sigOneYuvFrameArrived, this,
+            [record](const QByteArray& yuv, int, int) { if (!yuv.isEmpty()) record(); }, Qt::DirectConnection);
+}
+
+QVector<double> PlayerRecorder::syncOffsets() const
+{
+    QMutexLocker locker(&m_syncMutex);
+    return m_syncOffsets;
+}
+
+void PlayerRecorder::clear()
+{
+    events.clear();
+    states.clear();
+    startedPaths.clear();
+    finishedPaths.clear();
+    completedPaths.clear();
+    errorCodes.clear();
+    errorTexts.clear();
+    waits.clear();
+    seekFinished = 0;
+    frames = covers = yuvFrames = emptyYuv = 0;
+    frameArrivals.clear();
+    QMutexLocker locker(&m_syncMutex);
+    m_syncOffsets.clear();
+    m_frameInfos.clear();
+}
+
+int PlayerRecorder::countOf(const QString& prefix) const
+{
+    int n = 0;
+    for (const QString& event : events)
+        n += event.startsWith(prefix) ? 1 : 0;
+    return n;
+}
+
+int PlayerRecorder::meanLuma(const QImage& image)
+{
+    if (image.isNull())
+        return -1;
+    const QImage small = image.scaled(32, 32).convertToFormat(QImage::Format_Grayscale8);
+    qint64 sum = 0;
+    for (int y = 0; y < small.height(); ++y) {
+        const uchar* line = small.constScanLine(y);
+        for (int x = 0; x < small.width(); ++x)
+            sum += line[x];
+    }
+    return int(sum / (small.width() * small.height()));
+}
+
+// The player window's progress rule: the position in whole seconds; a non-zero position that
+// stays the same for five ticks at the end of the input counts as the end; at the end the file
+// is stopped with the queue kept, so the next entry plays.
+void PlayerRecorder::onTick()
+{
+    if (engine->state() != PlayerThread::Playing || totalTime < 0)
+        return;
+    int position = int(engine->clock());
+    if (position != 0 && position == m_lastPosition) {
+        if (++m_sameTicks >= 5 && engine->isEof())
+            position = int(engine->duration() / 1000000);
+    } else {
+        m_sameTicks = 0;
+    }
+    m_lastPosition = position;
+    if (position == int(totalTime / 1000000)) {
+        const QString path = startedPaths.value(startedPaths.size() - 1);
+        engine->stop(true, false);
+        completedPaths << path;
+        events << QStringLiteral("complete:%1").arg(path);
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+
+#include "ZebPlayer/playerthread.h"
+
+// Records what an engine reports, in order, on the GUI thread. It can also play the part of the
+// player window's progress timer, which is what ends a file at its natural end.
+class PlayerRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PlayerRecorder(PlayerThread* engine, QObject* parent = nullptr);
+
+    // Ends files at their natural end the way the player windows do (stop with the queue kept).
+    void enableEndDetection(int intervalMs = 100);
+    // Measures, on the decoder thread as each picture leaves, the picture's time minus the
+    // position being heard (seconds; NaN while the sound position is unknown).
+    void measureSync();
+    QVector<double> syncOffsets() const;
+
+    // Every picture as it leaves the decoder thread: its time and its mean luma (0..255).
+    struct FrameInfo
+    {
+        double time;
+        int luma;
+    };
+    QVector<FrameInfo> frameInfos() const;
+    int frameInfoCount() const;
+
+    void clear();
+    int countOf(const QString& prefix) const;
+
+    PlayerThread* engine;
+    QStringList events;                 // "state:3", "start:<prev>|<cur>", "finished:<path>", ...
+    QList<PlayerThread::PlayerState> states;
+    QStringList startedPaths;
+    QStringList finishedPaths;
+    QStringList completedPaths;         // ended by the end detection
+    QList<int> errorCodes;
+    QStringList errorTexts;
+    QList<bool> waits;
+    int seekFinished = 0;
+    qint64 totalTime = -1;
+    int frames = 0;                     // decoded pictures (image output)
+    int covers = 0;                     // pictures sent with the keep flag
+    QImage lastImage;
+    int yuvFrames = 0;
+    QByteArray lastYuv;
+    int lastYuvWidth = 0;
+    int lastYuvHeight = 0;
+    int emptyYuv = 0;
+    QVector<qint64> frameArrivals;      // ms since the recorder was made
+
+    static int meanLuma(const QImage& image);
+    static int meanLuma(const QByteArray& yuv, int width, int height);
+    // The second a time-coded picture comes from (see TestMedia).
+    static int secondOf(int luma, int step = 40) { return qRound(luma * 219.0 / 255.0 / step); }
+
+private:
+    void onTick();
+
+    QElapsedTimer m_clock;
+    QTimer m_endTimer;
+    int m_lastPosition = -1;
+    int m_sameTicks = 0;
+    mutable QMutex m_syncMutex;
+    QVector<double> m_syncOffsets;
+    QVector<FrameInfo> m_frameInfos;
+};
