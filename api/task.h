@@ -118,6 +118,10 @@ private:
     void loadGradeKnowledge();
     void loadCategoryDataByGK();
     // -- sign-in and sign-out
+    void passwordLogin();
+    void getImageCode();
+    void webLogin();
+    void logout();
     // -- course lists
     // -- lesson media and course-ware
 

@@ -10,10 +10,10 @@ const char* const kPost = "POST";
 
 // Ordered by type; find() indexes it directly.
 const TaskDescriptor TaskDescriptor::rows[] = {
-    { TaskType::PasswordLogin, "PasswordLogin", kPost, "%1/app/password_login", 5, nullptr },
-    { TaskType::GetImageCode, "GetImageCode", kPost, "%1/app/rest/images/imagecode", 2, nullptr },
-    { TaskType::WebLogin, "WebLogin", nullptr, nullptr, 5, nullptr },
-    { TaskType::Logout, "Logout", nullptr, nullptr, 0, nullptr },
+    { TaskType::PasswordLogin, "PasswordLogin", kPost, "%1/app/password_login", 5, &Task::passwordLogin },
+    { TaskType::GetImageCode, "GetImageCode", kPost, "%1/app/rest/images/imagecode", 2, &Task::getImageCode },
+    { TaskType::WebLogin, "WebLogin", nullptr, nullptr, 5, &Task::webLogin },
+    { TaskType::Logout, "Logout", nullptr, nullptr, 0, &Task::logout },
     { TaskType::GetCourseUrl, "GetCourseUrl", kGet,
       "%1/app/found/get_url?data_id=%2&grade_id=%3&plate_id=%4&curriculum_type=%5&course_type=%6", 7, nullptr },
     { TaskType::UpdateTodayLearn, "UpdateTodayLearn", kPost, "%1/app/today_learn/updat_learnTime", 1, nullptr },

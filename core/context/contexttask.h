@@ -56,6 +56,21 @@ public:
     static QString deviceId();
 
     // --- learning time ---
+    // Seconds learned per calendar day, each day kept with the user who learned it. All four
+    // take the learning-time lock (never together with the context lock).
+    // Today's stored total of the signed-in user becomes today's entry (once per sign-in).
+    void loadTodayLearnSeconds();
+    // Adds seconds just played to today's entry (the lesson window, about once a second).
+    static void addLearnSeconds(qint64 seconds);
+    // Writes every day of the map, each under the user who learned it (the lesson window's
+    // flush thread, every 2000 ms).
+    static void flushLearnTime();
+    // Answers with sigTodayTime before it returns: today's seconds, or an empty text.
+    static void loadTodayTime();
+    // Days the service has taken (rows as SqliteDb::selectOldTodayLearn lists them: date,
+    // seconds, user id) leave the map, so that no later flush writes them again. Today's entry
+    // always stays. Call it before the uploaded rows are deleted.
+    static void removeUploadedLearnDays(const QList<QStringList>& rows);
 
     // --- course lists and record queries ---
 
@@ -156,6 +171,7 @@ public slots:
     void slotGetCacheEndDate(bool, QStringList);
 
 private:
+    friend class ContextTaskTestAccess;  // tests fill the maps that other replies fill
     ContextTask();
 
     // Start-up steps; run with the context lock held, take no lock themselves.
@@ -186,7 +202,13 @@ private:
     QString phone;
     QString apiBaseUrl;
     bool rememberLogin = false;
-    QMap<QString, qint64> learnTimeMap;
+    // One day of learning time: the day's total and the user who learned it.
+    struct LearnDay
+    {
+        qint64 seconds = 0;
+        QString userId;
+    };
+    QMap<QString, LearnDay> learnTimeMap;  // by date "yyyy-MM-dd"; under learnTimeLock()
     QString cacheFilesPath;
     QString audioCachePath;
     QString videoCachePath;

@@ -8,7 +8,6 @@ void ContextTask::slotImageCodeReply(bool, QString, QString) {}
 void ContextTask::slotLogoutReplay(bool, QString) {}
 void ContextTask::slotLoadTodayLearnListReply(bool, QString, QList<QMap<QString, QString>>) {}
 void ContextTask::slotLoadSevenDayLearnReply(bool, QString, QList<QMap<QString, QString>>) {}
-void ContextTask::slotLoadTodayTimeReply(bool, QString, QString) {}
 void ContextTask::slotUpdateTodayLearnReply(bool, QString, QString) {}
 void ContextTask::slotGetCourseUrl(bool, QStringList) {}
 void ContextTask::slotGetCourseDownUrl(bool, QStringList, int) {}

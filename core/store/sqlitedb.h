@@ -98,6 +98,8 @@ public:
     int selectTodayLearnSeconds(const QString& date, const QString& userId);
     qint64 countTodayLearn(const QString& date, const QString& userId);
     void saveTodayLearn(qint64 seconds, const QString& date);   // the day's total of the bound user
+    // The day's total of the given user, whoever is bound (a day is written under the user who learned it).
+    void saveTodayLearn(qint64 seconds, const QString& date, const QString& userId);
     QList<QStringList> selectOldTodayLearn();   // date, seconds, userId of rows before today
     void deleteOldTodayLearn();
 };

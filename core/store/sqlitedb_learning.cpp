@@ -122,7 +122,11 @@ qint64 SqliteDb::countTodayLearn(const QString& date, const QString& userId)
 
 void SqliteDb::saveTodayLearn(qint64 seconds, const QString& date)
 {
-    const QString user = ConnectionPool::userId();
+    saveTodayLearn(seconds, date, ConnectionPool::userId());
+}
+
+void SqliteDb::saveTodayLearn(qint64 seconds, const QString& date, const QString& user)
+{
     const qint64 rows = countTodayLearn(date, user);
     PooledConnection connection;
     if (!connection.isValid())

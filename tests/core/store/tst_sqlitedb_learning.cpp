@@ -34,6 +34,7 @@ private slots:
     void cachePathUpdatesNeedTheirArguments();
     void cacheRowsBelongToTheirUser();
     void todayLearnKeepsOneRowPerDay();
+    void todayLearnOfANamedUserLeavesTheBoundUserAlone();
     void oldDaysOfAllUsersAreListedAndDeleted();
     void writersOnSeveralThreadsLoseNothing();
 
@@ -172,6 +173,18 @@ void TestSqliteDbLearning::todayLearnKeepsOneRowPerDay()
     QCOMPARE(db.countTodayLearn("2024-05-20", "u1"), qint64(1));
     QCOMPARE(db.selectTodayLearnSeconds("2024-05-20", "u1"), 180);
     QCOMPARE(db.selectTodayLearnSeconds("2024-05-20", "u2"), 0);
+}
+
+void TestSqliteDbLearning::todayLearnOfANamedUserLeavesTheBoundUserAlone()
+{
+    SqliteDb db;
+    db.saveTodayLearn(40, "2024-05-19");               // bound user u1
+    db.saveTodayLearn(70, "2024-05-19", "u2");         // inserted for u2
+    db.saveTodayLearn(90, "2024-05-19", "u2");         // updated, still one row
+    QCOMPARE(db.countTodayLearn("2024-05-19", "u2"), qint64(1));
+    QCOMPARE(db.selectTodayLearnSeconds("2024-05-19", "u2"), 90);
+    QCOMPARE(db.selectTodayLearnSeconds("2024-05-19", "u1"), 40);
+    QCOMPARE(ConnectionPool::userId(), QStringLiteral("u1"));
 }
 
 void TestSqliteDbLearning::oldDaysOfAllUsersAreListedAndDeleted()
