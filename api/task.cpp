@@ -189,11 +189,12 @@ void Task::emitFailure()
         break;
     case TaskType::GetCourseListByChapterId:
     case TaskType::GetShoppingCourseInfo:
-        sigGetCourseListByChapterId(false, QString(), {}, 0);
+        // The course lists name any failure that is neither the network nor its wait "error param".
+        sigGetCourseListByChapterId(false, QStringLiteral("error param"), {}, 0);
         break;
     case TaskType::GetDictationCourseList:
     case TaskType::GetExpertsList:
-        sigGetDictationCourseListById(false, QString(), {});
+        sigGetDictationCourseListById(false, QStringLiteral("error param"), {});
         break;
     case TaskType::SaveAsDownload:
     case TaskType::GetAnswerImage:

@@ -123,6 +123,12 @@ private:
     void webLogin();
     void logout();
     // -- course lists
+    void getCourseListByChapterId();
+    void getShoppingCourseInfo();
+    void getDictationCourseList();
+    void getExpertsList();
+    // The unit guidance of a chapter for the course details; empty on any failure.
+    taskStringMap getUnitGuidance(const QString& baseUrl, const QString& chapterId);
     // -- lesson media and course-ware
 
     TaskPool* m_owner;

@@ -73,6 +73,52 @@ public:
     static void removeUploadedLearnDays(const QList<QStringList>& rows);
 
     // --- course lists and record queries ---
+    // listForm non-zero asks for the chapter's plain course list, 0 for its course details.
+    static void getCourseListByChapterId(const QString& courseId, const QString& chapterId, const QString& plateId,
+                                         const QString& gradeId, int listForm);
+    static void getShoppingCourseInfo(const QString& courseId, const QString& chapterId, const QString& dataType);
+    static void getDictationCourseList(const QString& courseId, const QString& chapterId, const QString& plateId,
+                                       int flag);
+    static void getExpertsList(const QString& courseId, const QString& chapterId, const QString& gradeId, int flag);
+
+    // Lessons of today's list ("record"), of the last course list ("list"), of the offline
+    // cache and of the current homework, by lesson id; defaults when no map holds the lesson.
+    static QString getRecordChapterName(const QString& id);
+    static qint64 getRecordCourseSeconds(const QString& id);
+    static bool isRecordCourseLearned(const QString& id);
+    static void setRecordCourseLearned(const QString& id);
+    static QString getListCourseName(const QString& id);
+    static QString getListChapterId(const QString& id);
+    static bool isListCourseBuy(const QString& id);
+    static bool isListCourseFree(const QString& id);
+    static bool isListCourseVip(const QString& id);
+    static QString getCourseName(const QString& id);
+    static int getCoursewareType(const QString& id);
+    static qint64 getLearnedSeconds(const QString& id);
+    static void setLearnedSeconds(const QString& id, qint64 seconds);
+    // listType: 0 today's list, 1 offline cache, 2 course list, 3 homework.
+    static qint64 getCourseSeconds(const QString& id, int listType);
+    static QString getPlateId(const QString& id, bool searchAll);
+    static qint64 getSavedLearnedSeconds(const QString& id);
+    static QString getWorkCourseName(const QString& id);
+    static qint64 getWorkCourseSeconds(const QString& id);
+    static qint64 getWorkLearnedSeconds(const QString& id);
+    static void setWorkLearnedSeconds(const QString& id, qint64 seconds);
+    static bool isWorkCourseLearned(const QString& id);
+    static bool isWorkCourseUnlearned(const QString& id);
+    static int setWorkCourseLearned(const QString& id, bool learned);
+    static bool isWorkCourseFree(const QString& id);
+    static bool isWorkCourseFreeSwitch(const QString& id);
+    static bool isWorkCourseVip(const QString& id);
+    static QStringList getWorkCourseInfo(const QString& id, const QString& zuoyeId);
+    static QStringList getWorkInfo(const QString& zuoyeId);
+    static qint64 getWorkSavedSeconds(const QString& zuoyeId, const QString& id);
+    static qint64 getCurrentWorkSavedSeconds(const QString& id);
+    qint64 readWorkSavedSeconds(const QString& zuoyeId, const QString& id) const;
+    // Flushes of the lesson window's flush thread: learned seconds into CourseInfo and
+    // WorkCourseInfo.
+    static void saveAllLearnedSeconds();
+    static void saveWorkLearnedSeconds();
 
     // --- lesson media and course-ware ---
 

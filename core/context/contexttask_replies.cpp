@@ -17,10 +17,6 @@ void ContextTask::slotPrivacyVersionReply(bool, QString) {}
 void ContextTask::slotOpenWebUrlReply(bool, QString, QString) {}
 void ContextTask::slotOpenWebViewUrlReply(bool, QString, QString) {}
 void ContextTask::slotGetCourseWare(bool, int, QString, QString) {}
-void ContextTask::slotGetCourseListByChapterId(bool, QString, QList<QMap<QString, QString>>, int) {}
-void ContextTask::slotSynchronousTutorCourseList(bool, QString, QList<QMap<QString, QString>>,
-                                                 QList<QMap<QString, QString>>, int) {}
-void ContextTask::slotGetDictationCourseListById(bool, QString, QList<QMap<QString, QString>>) {}
 void ContextTask::slotLoadClassList(bool, QString, QList<QMap<QString, QString>>) {}
 void ContextTask::slotLoadClassWorkList(bool, QString, QStringList, taskMapList) {}
 void ContextTask::slotLoadClassWorkDetailList(bool, QString, QString, taskMapList) {}
