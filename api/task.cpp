@@ -136,18 +136,23 @@ void Task::emitFailure()
     case TaskType::Logout:
         sigLogoutReply(false, QString());
         break;
-    case TaskType::GetCourseUrl: {
-        const QStringList id { m_args.value(2) };
-        bool ok = false;
-        const int purpose = m_args.value(5).toInt(&ok);
-        if (ok && purpose == 1)
-            sigGetCourseDownUrl(false, id, 0);
-        else if (ok && purpose == 2)
-            sigGetCacheEndDate(false, id);
-        else
-            sigGetCourseUrl(false, id);
+    case TaskType::GetCourseUrl:
+        // By the purpose (text that is not a number counts as the play address); other purposes
+        // have no reply.
+        switch (m_args.value(5).toInt()) {
+        case 0:
+            sigGetCourseUrl(false, {});
+            break;
+        case 1:
+            sigGetCourseDownUrl(false, {}, 0);
+            break;
+        case 2:
+            sigGetCacheEndDate(false, {});
+            break;
+        default:
+            break;
+        }
         break;
-    }
     case TaskType::UpdateTodayLearn:
         sigUpdateTodayLearnReply(false, QString(), QString());
         break;
@@ -185,7 +190,7 @@ void Task::emitFailure()
         sigOpenWebViewUrlReply(false, QString(), QString());
         break;
     case TaskType::GetCourseWare:
-        sigGetCourseWare(false, 0, m_args.value(1), QString());
+        sigGetCourseWare(false, 0, QString(), m_args.value(1));
         break;
     case TaskType::GetCourseListByChapterId:
     case TaskType::GetShoppingCourseInfo:
@@ -213,7 +218,8 @@ void Task::emitFailure()
         sigLoadClassList(false, QString(), {});
         break;
     case TaskType::LoadClassWorkList:
-        sigLoadClassWorkList(false, QString(), {}, {});
+        // The information list names the class of the request when the arguments carry one.
+        sigLoadClassWorkList(false, QString(), m_args.size() > 1 ? QStringList { m_args.at(1) } : QStringList(), {});
         break;
     case TaskType::LoadClassWorkDetailList:
         sigLoadClassWorkDetailList(false, QString(), m_args.value(1), {});
@@ -304,9 +310,10 @@ void Task::sigDealCacheDownFinished(bool ok, QString id)
 {
     VELMORA_QUEUE("sigDealCacheDownFinished", Q_ARG(bool, ok), Q_ARG(QString, id));
 }
-void Task::sigGetCourseWare(bool ok, int kind, QString id, QString content)
+void Task::sigGetCourseWare(bool ok, int kind, QString courseware, QString lessonId)
 {
-    VELMORA_QUEUE("sigGetCourseWare", Q_ARG(bool, ok), Q_ARG(int, kind), Q_ARG(QString, id), Q_ARG(QString, content));
+    VELMORA_QUEUE("sigGetCourseWare", Q_ARG(bool, ok), Q_ARG(int, kind), Q_ARG(QString, courseware),
+                  Q_ARG(QString, lessonId));
 }
 void Task::sigGetCourseListByChapterId(bool ok, QString id, taskMapList rows, int mode)
 {

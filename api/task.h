@@ -63,7 +63,7 @@ public:
     void sigOpenWebUrlReply(bool ok, QString msg, QString url);
     void sigOpenWebViewUrlReply(bool ok, QString msg, QString url);
     void sigDealCacheDownFinished(bool ok, QString id);
-    void sigGetCourseWare(bool ok, int kind, QString id, QString content);
+    void sigGetCourseWare(bool ok, int kind, QString courseware, QString lessonId);
     void sigGetCourseListByChapterId(bool ok, QString id, taskMapList rows, int mode);
     void sigSynchronousTutorCourseList(bool ok, QString id, taskMapList rows, taskMapList sub, int mode);
     void sigGetDictationCourseListById(bool ok, QString id, taskMapList rows);
@@ -97,6 +97,18 @@ public:
     // Compact JSON failure text {"code":C,"msg":M} of the sign-in requests.
     static QString failureText(int code, const QString& msg);
 
+    // -- learning record
+    // The days a learning-time upload took (date, seconds, user id each), as the text its
+    // success reply carries to the context, and back.
+    static QString uploadedDaysText(const QList<QStringList>& rows);
+    static QList<QStringList> uploadedDaysOf(const QString& text);
+
+    // -- lesson media and course-ware
+    // Where the course-ware request finds the plate id of a lesson (the context's course list);
+    // without one every lesson counts as having none.
+    using PlateIdLookup = QString (*)(const QString& lessonId);
+    static void setPlateIdLookup(PlateIdLookup lookup);
+
 public slots:
     void slotSaveAsUpdateProgress(qlonglong bytesSent, qlonglong bytesTotal);
     void slotSaveAsDownloadResult(qlonglong retCode);
@@ -129,7 +141,27 @@ private:
     void getExpertsList();
     // The unit guidance of a chapter for the course details; empty on any failure.
     taskStringMap getUnitGuidance(const QString& baseUrl, const QString& chapterId);
+    // -- learning record
+    void updateTodayLearn();
+    void loadSevenDayLearn();
+    void loadTodayLearnList();
+    void deleteTodayLearnCourse();
+    void loadTodayTime();
+    void learnHeartbeat();
     // -- lesson media and course-ware
+    void getCourseUrl();
+    void getCourseWare();
+    // -- class homework
+    void loadClassList();
+    void loadClassWorkList();
+    void loadClassWorkDetailList();
+    void submitClassWork();
+    // Sends the form of a homework request to the type's path. False when the transfer failed
+    // or the body is not a JSON object; the type's failure signal has then been queued.
+    bool postHomeworkRequest(const Params& fields, Reply* reply);
+    // The progress text: a compact JSON array with one object of five strings per whole group
+    // of five arguments from index first on.
+    static QString homeworkProgressText(const QStringList& args, int first);
 
     TaskPool* m_owner;
     int m_type = 0;

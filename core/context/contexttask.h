@@ -72,6 +72,21 @@ public:
     // always stays. Call it before the uploaded rows are deleted.
     static void removeUploadedLearnDays(const QList<QStringList>& rows);
 
+    // --- learning record ---
+    // Today's must-learn list (sigTodayLearnInfo) and the seven-day chart (sigSevenDayLearnTime)
+    // of the signed-in user; nothing is sent when post is false.
+    static void loadTodayLearnList(bool post);
+    static void loadSevenDayLearn(bool post);
+    // Removes the lessons from today's list, one request each (sigDeleteTodayLearnCourseReply).
+    static void deleteTodayLearnCourse(const QStringList& lessonIds);
+    // The play progress of a lesson, when it pauses, stops or completes.
+    static void learnHeartbeat(const QString& lessonId, const QString& plateId, int position, int length);
+    // Uploads the signed-in user's learning seconds of past days (after each sign-in); the
+    // days the service took are removed from the map and the table by the reply.
+    static void uploadTodayLearn(bool post);
+    // A CourseInfo row with 0 learned seconds for the lesson, under the bound user.
+    static void insertCourseLearnedSeconds(const QString& lessonId);
+
     // --- course lists and record queries ---
     // listForm non-zero asks for the chapter's plain course list, 0 for its course details.
     static void getCourseListByChapterId(const QString& courseId, const QString& chapterId, const QString& plateId,
@@ -121,6 +136,48 @@ public:
     static void saveWorkLearnedSeconds();
 
     // --- lesson media and course-ware ---
+    // What a course-ware reply holds: a text (1, 2) or the address of a file (3 to 5).
+    enum CoursewareKind : int {
+        CoursewareNone = 0,
+        CoursewareText = 1,
+        CoursewareHtml = 2,
+        CoursewareMarkdown = 3,
+        CoursewarePdf = 4,
+        CoursewareImage = 5
+    };
+    // The addresses of a lesson (sigGetCourseUrl, sigGetCourseDownUrl, or the end date of a
+    // cached lesson); purpose 0 play, 1 cache download, 2 membership end date. Take no context
+    // lock: they read the record maps under each map's own lock.
+    static void getCourseUrl(const QString& lessonId, bool post);
+    static void getCourseDownUrl(const QString& lessonId, int purpose, bool post);
+    void requestCourseUrl(const QString& lessonId, int purpose, bool post);
+    // The course-ware ("1") or answer sheet ("2") of a lesson. An empty save path shows it
+    // (sigGetCourseWare, then sigDownCourseWare); a path saves the file there and reports nothing.
+    static void getCourseWare(const QString& lessonId, const QString& savePath);
+    static void getCourseWareAnswer(const QString& lessonId, const QString& savePath);
+    // The document-cache file of a course-ware file of the given kind (3 to 5) at the address;
+    // empty when the lesson id or the address cannot name one.
+    static QString courseWareFilePath(int kind, const QString& lessonId, const QString& address);
+    // Ends of the course-ware, file and lesson-picture downloads (NetworkHelper::FileCallback).
+    static void onCoursewareDownloaded(int code, QString message, QString filePath, void* userData);
+    static void onDownLoadFileFinished(int code, QString message, QString filePath, void* userData);
+    static void onCoursePictureFinished(int code, QString message, QString filePath, void* userData);
+
+    // --- class homework ---
+    // The pupil's classes (sigClassListInfo); nothing is sent when post is false.
+    static void loadClassList(bool post);
+    // One page of a class's homework (sigClassWorkListInfo).
+    static void loadClassWorkList(const QString& classId, int zuoyeStatus, int pageNum, int pageSize);
+    // The lessons of a homework (sigClassWorkDetailListInfo); it becomes the current homework.
+    static void loadClassWorkDetailList(const QString& studentId, const QString& zuoyeId);
+    // values: student id, homework id, then per lesson its homework-detail id, lesson id, length
+    // in seconds, watched seconds and done flag (sigSubmitClassWork). It becomes the current
+    // homework.
+    static void submitClassWork(const QString& zuoyeId, const QStringList& values);
+    // Empties the homework store and forgets the current homework, so that the next user neither
+    // sees nor writes the homework of the last one (the logout reply). Takes the context lock:
+    // call it without holding it.
+    static void clearClassWork();
 
     // --- catalogue ---
     static void loadGradeKnowledge(int learnStage, bool post);

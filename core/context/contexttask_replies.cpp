@@ -6,20 +6,9 @@ void ContextTask::slotLoginReplay(bool, QString, QString) {}
 void ContextTask::slotGetImageCode(bool, QString, QString) {}
 void ContextTask::slotImageCodeReply(bool, QString, QString) {}
 void ContextTask::slotLogoutReplay(bool, QString) {}
-void ContextTask::slotLoadTodayLearnListReply(bool, QString, QList<QMap<QString, QString>>) {}
-void ContextTask::slotLoadSevenDayLearnReply(bool, QString, QList<QMap<QString, QString>>) {}
-void ContextTask::slotUpdateTodayLearnReply(bool, QString, QString) {}
-void ContextTask::slotGetCourseUrl(bool, QStringList) {}
-void ContextTask::slotGetCourseDownUrl(bool, QStringList, int) {}
 void ContextTask::slotLoadUserInfoReply(bool, QString, QMap<QString, QString>) {}
 void ContextTask::slotVersionControlReply(bool, QString, QMap<QString, QString>) {}
 void ContextTask::slotPrivacyVersionReply(bool, QString) {}
 void ContextTask::slotOpenWebUrlReply(bool, QString, QString) {}
 void ContextTask::slotOpenWebViewUrlReply(bool, QString, QString) {}
-void ContextTask::slotGetCourseWare(bool, int, QString, QString) {}
-void ContextTask::slotLoadClassList(bool, QString, QList<QMap<QString, QString>>) {}
-void ContextTask::slotLoadClassWorkList(bool, QString, QStringList, taskMapList) {}
-void ContextTask::slotLoadClassWorkDetailList(bool, QString, QString, taskMapList) {}
-void ContextTask::slotSubmitClassWork(bool, QString) {}
 void ContextTask::slotLoadUserMemberInfo(bool, QString, bool, taskMapList) {}
-void ContextTask::slotGetCacheEndDate(bool, QStringList) {}
