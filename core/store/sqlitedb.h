@@ -101,5 +101,10 @@ public:
     // The day's total of the given user, whoever is bound (a day is written under the user who learned it).
     void saveTodayLearn(qint64 seconds, const QString& date, const QString& userId);
     QList<QStringList> selectOldTodayLearn();   // date, seconds, userId of rows before today
+    // The same for one user only: the days that user's upload may send.
+    QList<QStringList> selectOldTodayLearn(const QString& userId);
     void deleteOldTodayLearn();
+    // Deletes exactly the listed rows (date, seconds, userId as selectOldTodayLearn lists them),
+    // each by its date and user, and only while its date is before today.
+    void deleteOldTodayLearn(const QList<QStringList>& rows);
 };

@@ -159,6 +159,40 @@ QList<QStringList> SqliteDb::selectOldTodayLearn()
     return rows;
 }
 
+QList<QStringList> SqliteDb::selectOldTodayLearn(const QString& userId)
+{
+    PooledConnection connection;
+    if (!connection.isValid())
+        return {};
+    QSqlQuery query(connection.database());
+    QList<QStringList> rows;
+    if (!SqlStatement::exec(query,
+                            QStringLiteral("select date, learnedseconds, userId from TodayLearn "
+                                           "where date(date) < :selectTime and userId = :userId order by date"),
+                            { { ":selectTime", StoreClock::todayText() }, { ":userId", userId } }))
+        return rows;
+    while (query.next())
+        rows.append({ query.value(0).toString(), query.value(1).toString(), query.value(2).toString() });
+    return rows;
+}
+
+void SqliteDb::deleteOldTodayLearn(const QList<QStringList>& rows)
+{
+    PooledConnection connection;
+    if (!connection.isValid())
+        return;
+    QSqlQuery query(connection.database());
+    const QString today = StoreClock::todayText();
+    for (const QStringList& row : rows) {
+        if (row.size() < 3)
+            continue;
+        SqlStatement::exec(query,
+                           QStringLiteral("delete from TodayLearn "
+                                          "where date = :date and userId = :userId and date(date) < :selectTime"),
+                           { { ":date", row.at(0) }, { ":userId", row.at(2) }, { ":selectTime", today } });
+    }
+}
+
 void SqliteDb::deleteOldTodayLearn()
 {
     PooledConnection connection;

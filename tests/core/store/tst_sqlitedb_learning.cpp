@@ -36,6 +36,7 @@ private slots:
     void todayLearnKeepsOneRowPerDay();
     void todayLearnOfANamedUserLeavesTheBoundUserAlone();
     void oldDaysOfAllUsersAreListedAndDeleted();
+    void oldDaysOfOneUserAreListedAndDeletedExactly();
     void writersOnSeveralThreadsLoseNothing();
 
 private:
@@ -201,6 +202,30 @@ void TestSqliteDbLearning::oldDaysOfAllUsersAreListedAndDeleted()
     db.deleteOldTodayLearn();
     QCOMPARE(db.selectOldTodayLearn(), QList<QStringList>());
     QCOMPARE(db.selectTodayLearnSeconds("2024-05-20", "u1"), 300);
+}
+
+void TestSqliteDbLearning::oldDaysOfOneUserAreListedAndDeletedExactly()
+{
+    SqliteDb db;
+    db.saveTodayLearn(100, "2024-05-19", "u1");
+    db.saveTodayLearn(50, "2024-05-17", "u1");
+    db.saveTodayLearn(300, "2024-05-20", "u1");
+    db.saveTodayLearn(200, "2024-05-19", "u2");
+    db.saveTodayLearn(10, "2024-05-18", "u1'; delete from TodayLearn; --");
+
+    // Only the named user's days before today, oldest first.
+    const QList<QStringList> mine = db.selectOldTodayLearn("u1");
+    QCOMPARE(mine, (QList<QStringList> { { "2024-05-17", "50", "u1" }, { "2024-05-19", "100", "u1" } }));
+    QCOMPARE(db.selectOldTodayLearn("nobody"), QList<QStringList>());
+
+    // A day that became old after the list was read (the clock passed midnight) is not in the
+    // list and stays; so do other users' days, today's row and rows too short to name a user.
+    db.saveTodayLearn(30, "2024-05-18", "u1");
+    db.deleteOldTodayLearn(QList<QStringList> { mine.at(0), mine.at(1), { "2024-05-19" }, { "2024-05-20", "300", "u1" } });
+    QCOMPARE(db.selectOldTodayLearn("u1"), (QList<QStringList> { { "2024-05-18", "30", "u1" } }));
+    QCOMPARE(db.selectTodayLearnSeconds("2024-05-20", "u1"), 300);
+    QCOMPARE(db.selectTodayLearnSeconds("2024-05-19", "u2"), 200);
+    QCOMPARE(db.selectTodayLearnSeconds("2024-05-18", "u1'; delete from TodayLearn; --"), 10);
 }
 
 void TestSqliteDbLearning::writersOnSeveralThreadsLoseNothing()
