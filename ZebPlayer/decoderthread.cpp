@@ -127,18 +127,32 @@ private:
     bool audioEnded = false;
 };
 
-bool sendFrame(PlayerThread* owner, bool yuv, SwsContext*& sws, const AVFrame* frame)
+// A converted picture, ready to leave: YUV420P bytes or an RGB32 image.
+struct Picture
 {
+    QByteArray yuv;
+    QImage image;
+    int width = 0;
+    int height = 0;
+
+    bool isNull() const { return yuv.isEmpty() && image.isNull(); }
+};
+
+// Converts the decoded frame into the engine's output form (same size). Conversion happens
+// before the frame's time has come, so the picture leaves the moment it is due.
+Picture convertFrame(bool yuv, SwsContext*& sws, const AVFrame* frame)
+{
+    Picture picture;
     const int w = frame->width;
     const int h = frame->height;
     if (w <= 0 || h <= 0)
-        return false;
+        return picture;
     sws = sws_getCachedContext(sws, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
                                yuv ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGRA, SWS_BICUBIC,
                                nullptr, nullptr, nullptr);
     if (!sws) {
         ZLOG << "sws_getCachedContext failed";
-        return false;
+        return picture;
     }
     try {
         if (yuv) {
@@ -149,21 +163,31 @@ bool sendFrame(PlayerThread* owner, bool yuv, SwsContext*& sws, const AVFrame* f
             uint8_t* planes[4] = {y, y + w * h, y + w * h + cw * ch, nullptr};
             int lines[4] = {w, cw, cw, 0};
             sws_scale(sws, frame->data, frame->linesize, 0, h, planes, lines);
-            emit owner->sigOneYuvFrameArrived(buffer, w, h);
+            picture.yuv = buffer;
         } else {
             QImage image(w, h, QImage::Format_RGB32);
             if (image.isNull())
-                return false;
+                return picture;
             uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
             int lines[4] = {int(image.bytesPerLine()), 0, 0, 0};
             sws_scale(sws, frame->data, frame->linesize, 0, h, planes, lines);
-            emit owner->sigOneFrameArrived(image, false);
+            picture.image = image;
         }
     } catch (const std::bad_alloc&) {
         ZLOG << "no memory for a picture of" << w << "x" << h;
-        return false;
+        return Picture();
     }
-    return true;
+    picture.width = w;
+    picture.height = h;
+    return picture;
+}
+
+void sendPicture(PlayerThread* owner, const Picture& picture)
+{
+    if (!picture.yuv.isEmpty())
+        emit owner->sigOneYuvFrameArrived(picture.yuv, picture.width, picture.height);
+    else
+        emit owner->sigOneFrameArrived(picture.image, false);
 }
 } // namespace
 
@@ -276,20 +300,22 @@ void DecoderThread::run()
                 emit owner->sigSeekFinished();
                 timer.restart();
             }
-            if (!timer.synchronise(pts)) {
-                av_frame_unref(frame);
+            const Picture picture = convertFrame(yuv, sws, frame);
+            av_frame_unref(frame);
+            if (!timer.synchronise(pts))
                 continue;
-            }
-            s.frameTime = pts;
-            if (sendFrame(owner, yuv, sws, frame) && firstFrame) {
-                emit owner->sigPlayWaitLoad(false);
-                firstFrame = false;
+            if (!picture.isNull()) {
+                s.frameTime = pts;
+                sendPicture(owner, picture);
+                if (firstFrame) {
+                    emit owner->sigPlayWaitLoad(false);
+                    firstFrame = false;
+                }
             }
             if (s.stepFrame) {
                 s.stepFrame = false;
                 s.paused = true;
             }
-            av_frame_unref(frame);
             continue;
         }
         if (ret != AVERROR(EAGAIN) && ret != AVERROR_EOF)
