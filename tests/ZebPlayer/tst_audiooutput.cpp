@@ -1,7 +1,15 @@
 // Volume scaling and the choice of the playback device.
+#include <memory>
+
 #include <QtTest>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 #include "ZebPlayer/audiooutput.h"
+#include "ZebPlayer/playbackstate.h"
 
 using Attempts = QVector<int>;
 
@@ -70,6 +78,52 @@ private slots:
         QFETCH(bool, windows8Family);
         QFETCH(Attempts, attempts);
         QCOMPARE(audioDeviceAttempts(devices, windows8Family), attempts);
+    }
+
+    // SDL calls the callback holding the device lock: with nothing queued it must hand out
+    // silence and return, never wait for the read thread.
+    void callbackNeverWaitsForData_data()
+    {
+        QTest::addColumn<bool>("endOfInput");
+        QTest::newRow("input stalled") << false;
+        QTest::newRow("input ended") << true;
+    }
+
+    void callbackNeverWaitsForData()
+    {
+        QFETCH(bool, endOfInput);
+        auto state = std::make_unique<PlaybackState>();
+        state->reset();
+        AVFormatContext* format = avformat_alloc_context();
+        AVStream* stream = avformat_new_stream(format, nullptr);
+        stream->time_base = AVRational{1, 44100};
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
+        AVCodecContext* ctx = avcodec_alloc_context3(codec);
+        ctx->sample_rate = 44100;
+        av_channel_layout_default(&ctx->ch_layout, 2);
+        QCOMPARE(avcodec_open2(ctx, codec, nullptr), 0);
+        state->formatContext = format;
+        state->audioStream = stream;
+        state->audioCodecContext = ctx;
+        state->audioTarget.format = AV_SAMPLE_FMT_S16;
+        state->audioTarget.channels = 2;
+        state->audioTarget.channelLayout = AV_CH_LAYOUT_STEREO;
+        state->audioTarget.sampleRate = 44100;
+        state->audioSource = state->audioTarget;
+        state->volume = 1.0f;
+        state->endOfInput = endOfInput;
+        packet_queue_init(&state->audioQueue);
+
+        QByteArray out(4096, char(0x55));
+        sdl_audio_callback(state.get(), reinterpret_cast<Uint8*>(out.data()), out.size());
+        QCOMPARE(out, QByteArray(4096, '\0'));
+        QCOMPARE(state->audioDrained.load(), endOfInput);
+        QVERIFY(std::isnan(state->playedClock())); // silence does not move the clock
+
+        audio_release_decoding(state.get());
+        packet_queue_destroy(&state->audioQueue);
+        avcodec_free_context(&ctx);
+        avformat_free_context(format);
     }
 };
 
