@@ -109,6 +109,15 @@ public:
     using PlateIdLookup = QString (*)(const QString& lessonId);
     static void setPlateIdLookup(PlateIdLookup lookup);
 
+    // -- downloads and local steps
+    // The offline cache's two local steps, carried out by whoever keeps the cache entries (the
+    // context): write a lesson's cache row (type 11), and wrap a finished download into its
+    // cache file, true when the lesson is in that file afterwards (type 12). Without them type
+    // 11 writes nothing and type 12 reports false.
+    using SaveCacheRowStep = void (*)(const QString& lessonId);
+    using WrapCacheFileStep = bool (*)(const QString& lessonId);
+    static void setCacheSteps(SaveCacheRowStep saveRow, WrapCacheFileStep wrapFinished);
+
 public slots:
     void slotSaveAsUpdateProgress(qlonglong bytesSent, qlonglong bytesTotal);
     void slotSaveAsDownloadResult(qlonglong retCode);
@@ -151,6 +160,16 @@ private:
     // -- lesson media and course-ware
     void getCourseUrl();
     void getCourseWare();
+    // -- downloads and local steps
+    void saveCacheInfo();
+    void dealCacheDownFinished();
+    void saveAsDownload();
+    void getAnswerImage();
+    // Asks the service for a file's address (the reply's "data" key) and downloads it to the
+    // save path, blocking; reports progress and exactly one result.
+    void saveAddressToFile(const QString& url, const QByteArray& canonical, const QString& addressKey,
+                           const QString& savePath);
+    void onSaveAsDownloadResult(int code, QString message);
     // -- class homework
     void loadClassList();
     void loadClassWorkList();

@@ -163,6 +163,55 @@ public:
     static void onDownLoadFileFinished(int code, QString message, QString filePath, void* userData);
     static void onCoursePictureFinished(int code, QString message, QString filePath, void* userData);
 
+    // --- offline cache ---
+    // Entries of the offline cache (cacheMap) and their CacheInfo rows, kept in step with the
+    // lesson files of the cache folder. None of these takes the context lock: each reads or
+    // changes an entry only under the cache map's mutex and leaves it before it touches files,
+    // the database or signals. Defaults (0, empty) for a lesson without an entry.
+    static int addCacheRecord(const QString& lessonId, const QString& titlePath, const QString& playPath);
+    static int saveCacheRecord(const QString& lessonId, const QString& titlePath, const QString& playPath);
+    // endTime: the membership end of the download address, milliseconds since the epoch.
+    static int prepareCacheRecord(const QString& lessonId, const QString& titlePath, const QString& playPath,
+                                  qint64 endTime);
+    static void setCacheState(const QString& lessonId, int state);
+    static void saveCacheState(const QString& lessonId);
+    static int getCacheState(const QString& lessonId);
+    static void setCacheFrame(const QString& lessonId, qint64 frame);
+    static void saveCacheFrame(const QString& lessonId, qint64 frame);
+    static qint64 getCacheFrame(const QString& lessonId);
+    static void setCacheTotalFrame(const QString& lessonId, qint64 totalFrame);
+    static qint64 getCacheTotalFrame(const QString& lessonId);
+    static QString getCacheCourseName(const QString& lessonId);
+    // Lesson id, chapter name, name, state, progress text per entry, in id order.
+    static QList<QStringList> getCacheList();
+    // Wrap the downloaded file into its ".zeb" file (finished: on an API worker; paused: on the
+    // GUI thread). True when the lesson is in its ".zeb" file afterwards. When the wrap fails
+    // the plain file stays the entry's play file and the entry is left paused, to be started again.
+    static bool wrapCacheFile(const QString& lessonId);
+    static bool wrapPausedCacheFile(const QString& lessonId);
+    static void deleteCacheFiles(const QString& lessonId);
+    static int removeCacheRecord(const QString& lessonId);
+    // Rebuilds cacheMap from the signed-in user's CacheInfo rows (the sign-in reply).
+    void loadCacheRecords();
+    // Plays a finished entry from a plain copy beside its ".zeb" file (sigGetCourseUrl), without
+    // the network; any other lesson is asked for its addresses.
+    static void playCourse(const QString& lessonId, bool checkEndDate, bool post);
+    // The lesson's cover picture in the picture cache (sigDownPic).
+    static void downloadCoursePicture(const QString& lessonId);
+    // The picture-cache file of a lesson's cover; empty when the id or the address cannot name one.
+    static QString coursePicturePath(const QString& lessonId, const QString& coverUrl);
+    // A file given by its address, kept at the local path (sigDownLoadFile).
+    static void openDownLoadFile(const QString& url, const QString& path);
+    // Type 11: the CacheInfo rows of the lessons, written on an API worker.
+    static void saveCacheInfo(const QStringList& lessonIds);
+    // Type 12: the wrap of a finished download on an API worker (sigDealCacheDownFinished).
+    static void dealCacheDownFinished(const QString& lessonId);
+    // Types 26 and 27: a lesson's audio or video, or an answer picture, saved to the chosen file
+    // (sigSaveAsUpdateProgress, then one sigSaveAsDownloadResult).
+    static void saveAsDownload(const QString& lessonId, const QString& gradeId, const QString& plateId,
+                               const QString& curriculumType, const QString& savePath);
+    static void getAnswerImage(const QString& answerKey, const QString& savePath);
+
     // --- class homework ---
     // The pupil's classes (sigClassListInfo); nothing is sent when post is false.
     static void loadClassList(bool post);

@@ -91,6 +91,9 @@ void ContextTask::requestCourseUrl(const QString& lessonId, int purpose, bool po
         return;
     this->post(TaskType::GetCourseUrl,
                { lessonId, a.gradeId, a.plateId, QString::number(purpose), QString::number(a.curriculumType) }, true);
+    // An audio lesson about to play shows its cover picture (sigDownPic).
+    if (a.curriculumType == 2 && purpose == 0)
+        downloadCoursePicture(lessonId);
 }
 
 void ContextTask::getCourseWare(const QString& lessonId, const QString& savePath)
