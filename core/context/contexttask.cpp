@@ -18,6 +18,7 @@
 #include <QAtomicPointer>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QGuiApplication>
 #include <QMutexLocker>
 #include <QOffscreenSurface>
@@ -262,12 +263,18 @@ void ContextTask::cleanCacheFolder(bool removeAll)
         return;
     const QFileInfoList entries = QDir(cacheFilesPath).entryInfoList(
         QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::DirsFirst | QDir::Name);
+    // A download whose wrap failed keeps its plain file as the entry's data: never a play copy.
+    QSet<QString> entryFiles;
+    if (!removeAll) {
+        for (const QString& path : SqliteDb().selectUnfinishedCachePlayPaths())
+            entryFiles.insert(QFileInfo(path).absoluteFilePath());
+    }
     for (const QFileInfo& entry : entries) {
         if (entry.isDir() || entry.isSymLink())
             continue;
         const QString name = entry.fileName();
         const bool playCopy = (name.contains(QLatin1String(".mp4")) || name.contains(QLatin1String(".mp3")))
-            && !name.contains(QLatin1String(".zeb"));
+            && !name.contains(QLatin1String(".zeb")) && !entryFiles.contains(entry.absoluteFilePath());
         if ((removeAll || playCopy) && entry.exists())
             QFile::remove(entry.absoluteFilePath());
     }

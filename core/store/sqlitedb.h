@@ -86,6 +86,9 @@ public:
     QList<QStringList> selectCacheInfo();
     int selectCacheState(const QString& courseId);   // 0 without a row
     bool isCacheInfoEmpty();   // over all users; false when the count fails
+    // Play paths of every entry not finished yet, over all users: the plain file of a download
+    // whose wrap failed is such an entry's data, not a leftover play copy.
+    QStringList selectUnfinishedCachePlayPaths();
     void updateCachePlayPath(const QString& courseId, const QString& playPath);
     void updateCachePaths(const QString& courseId, const QStringList& titleAndPlayPath);
     void updateCacheIsFree(const QString& courseId, int isFree);

@@ -106,6 +106,23 @@ bool SqliteDb::isCacheInfoEmpty()
     return query.value(0).toLongLong() < 1;
 }
 
+QStringList SqliteDb::selectUnfinishedCachePlayPaths()
+{
+    QStringList paths;
+    PooledConnection connection;
+    if (!connection.isValid())
+        return paths;
+    QSqlQuery query(connection.database());
+    if (!SqlStatement::exec(query, QStringLiteral("select playPath from CacheInfo where cacheState <> 3")))
+        return paths;
+    while (query.next()) {
+        const QString path = query.value(0).toString();
+        if (!path.isEmpty())
+            paths << path;
+    }
+    return paths;
+}
+
 void SqliteDb::updateCachePlayPath(const QString& courseId, const QString& playPath)
 {
     if (playPath.isEmpty())

@@ -180,7 +180,7 @@ void TestContextTask::repliesPassThroughUnchanged()
     const taskMapStringList grades { { "7", { "1", "2" } } };
     emit pool->sigDealCacheDownFinished(true, "11");
     emit pool->sigFalseCode(43002);
-    emit pool->sigGetCourseWare(true, 4, "12", "/tmp/x.pdf");
+    emit pool->sigGetCourseWare(true, 4, "/tmp/x.pdf", "12");
     emit pool->sigLoadGradeKnowledge(true, "ok", grades);
     emit pool->sigDeleteTodayLearnCourseReply(false, "no");
     emit pool->sigSaveAsUpdateProgress(3, 9);
@@ -200,7 +200,7 @@ void TestContextTask::repliesPassThroughUnchanged()
                                                "sigQueryOrderStateReply", "sigSaveAsDownloadResult",
                                                "sigSaveAsUpdateProgress" }));
     QCOMPARE(context.args("sigFalseCode").at(0).toInt(), 43002);
-    QCOMPARE(context.args("sigGetCourseWare"), (QVariantList { true, 4, "12", "/tmp/x.pdf" }));
+    QCOMPARE(context.args("sigGetCourseWare"), (QVariantList { true, 4, "/tmp/x.pdf", "12" }));
     QCOMPARE(context.args("sigLoadGradeKnowledge").at(2).value<taskMapStringList>(), grades);
     QCOMPARE(context.args("sigSaveAsUpdateProgress").at(1).toLongLong(), 9LL);
     QCOMPARE(context.args("sigGetQRcodeContentReply").at(3).toString(), QStringLiteral("WX"));
@@ -295,8 +295,20 @@ void TestContextTask::playCopiesAreTidied()
     for (const QString& name : names)
         writeFile(dir + name, "x");
     QDir().mkpath(dir + "folder.mp4");
+    // An unfinished entry whose plain download is its data (its wrap failed): kept.
+    writeFile(dir + "77.mp4", "downloaded");
+    SqliteDb::setUserId(QStringLiteral("501"));
+    SqliteDb db;
+    db.insertCacheInfo({ "77", "7", "3", "chapter", "lesson", "", "1", dir + "77.mp4", "", "60", "1", "2", "0" });
+    db.updateCacheState(QStringLiteral("77"), 2);
     ContextTask::cleanPlayCopies();
-    QCOMPARE(QDir(dir).entryList(QDir::Files, QDir::Name), (QStringList { "a.MP4", "a.mp4.zeb", "a.zeb", "b.txt" }));
+    QCOMPARE(QDir(dir).entryList(QDir::Files, QDir::Name),
+             (QStringList { "77.mp4", "a.MP4", "a.mp4.zeb", "a.zeb", "b.txt" }));
+    // Once finished, its plain file is a play copy again.
+    db.updateCacheState(QStringLiteral("77"), 3);
+    ContextTask::cleanPlayCopies();
+    QVERIFY(!QFile::exists(dir + "77.mp4"));
+    db.deleteCacheInfo(QStringLiteral("77"));
     QVERIFY(QDir(dir + "folder.mp4").exists());
 }
 
