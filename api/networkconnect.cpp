@@ -109,6 +109,14 @@ void NetworkConnect::requestPut(const QUrl& url, const QByteArray& body, int tim
 void NetworkConnect::start(Verb verb, const QByteArray& body, bool async)
 {
     m_async = async;
+    // Addresses come from the service: only the web is fetched, never a local file or another
+    // scheme the network layer happens to know.
+    if (!isWebScheme(m_url.scheme().toLower())) {
+        finish(TransferCode::NetworkError, QByteArray(), QStringLiteral("Address scheme not allowed"));
+        if (!async)
+            delete this;
+        return;
+    }
     sendHop(verb, body);
     if (async)
         return;

@@ -19,6 +19,8 @@ private slots:
     void finalStatus_data();
     void finalStatus();
     void redirectReachesTarget();
+    void onlyWebAddressesAreFetched_data();
+    void onlyWebAddressesAreFetched();
     void redirectedUploadBecomesBodilessGet_data();
     void redirectedUploadBecomesBodilessGet();
     void redirectLoopEndsAtHopLimit();
@@ -151,6 +153,30 @@ void TestNetworkConnect::finalStatus()
     QCOMPARE(outcome.body, body);
     if (code != TransferCode::Ok)
         QVERIFY(!outcome.message.isEmpty());
+}
+
+void TestNetworkConnect::onlyWebAddressesAreFetched_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<bool>("async");
+    const QUrl localFile = QUrl::fromLocalFile(QStringLiteral(VELMORA_SOURCE_DIR "/README.md"));
+    QTest::newRow("local file, blocking") << localFile << false;
+    QTest::newRow("local file, asynchronous") << localFile << true;
+    QTest::newRow("ftp") << QUrl(QStringLiteral("ftp://127.0.0.1/x")) << false;
+    QTest::newRow("data") << QUrl(QStringLiteral("data:text/plain,hello")) << false;
+}
+
+void TestNetworkConnect::onlyWebAddressesAreFetched()
+{
+    QFETCH(QUrl, url);
+    QFETCH(bool, async);
+    Outcome outcome;
+    NetworkConnect::requestGet(url, 5000, async, &TestNetworkConnect::record, &outcome);
+    QTRY_COMPARE(outcome.calls, 1);
+    QCOMPARE(outcome.code, int(TransferCode::NetworkError));
+    QVERIFY(outcome.body.isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(outcome.calls, 1);
 }
 
 void TestNetworkConnect::redirectReachesTarget()
