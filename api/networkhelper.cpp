@@ -39,7 +39,14 @@ void NetworkHelper::request(const QString& url, Callback callback, void* userDat
 
 void NetworkHelper::run()
 {
-    QNetworkRequest request(QUrl(m_url, QUrl::TolerantMode));
+    const QUrl url(m_url, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        // Only the web is fetched; the refusal arrives from the event loop like any reply.
+        QTimer::singleShot(0, this, [this] { report(NetworkHelperCode::ReplyError, QByteArray()); });
+        return;
+    }
+    QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     m_reply = m_manager->get(request);

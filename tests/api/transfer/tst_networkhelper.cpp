@@ -23,6 +23,7 @@ private slots:
     void timeoutReportsOnceAndDeletes();
     void progressKeepsFetchAlive();
     void nullCallbackStillEnds();
+    void onlyWebAddressesAreFetched();
     void downloadFile_data();
     void downloadFile();
     void downloadFileEmptyArguments_data();
@@ -198,6 +199,22 @@ void TestNetworkHelper::nullCallbackStillEnds()
     helper->run();
     QTRY_VERIFY(watch.isNull());
     QCOMPARE(standIn().requests(scope).size(), setup + 1);
+}
+
+void TestNetworkHelper::onlyWebAddressesAreFetched()
+{
+    for (const QString& address : { QUrl::fromLocalFile(QStringLiteral(VELMORA_SOURCE_DIR "/README.md")).toString(),
+                                    QStringLiteral("ftp://127.0.0.1/x"), QStringLiteral("data:text/plain,hi") }) {
+        Outcome outcome;
+        auto* helper = new NetworkHelper(address, &TestNetworkHelper::record, &outcome, 5000);
+        QPointer<NetworkHelper> watch(helper);
+        helper->run();
+        QCOMPARE(outcome.calls, 0);  // reported from the event loop, never inside run()
+        QTRY_VERIFY(watch.isNull());
+        QCOMPARE(outcome.calls, 1);
+        QCOMPARE(outcome.code, int(NetworkHelperCode::ReplyError));
+        QVERIFY(outcome.body.isEmpty());
+    }
 }
 
 void TestNetworkHelper::downloadFile_data()
