@@ -34,6 +34,15 @@ void Task::run()
         return;
     }
     (this->*(row->request))();
+    // A request that ended without any answer of its own (a body that was not JSON, a reply
+    // without its payload, ...) still reports its failure, so no screen is left waiting.
+    if (!m_replied)
+        emitFailure();
+}
+
+void Task::noReply()
+{
+    m_replied = true;
 }
 
 HttpFunc* Task::newRequest(const QString& url)
@@ -241,8 +250,15 @@ void Task::emitFailure()
 
 // --- relays ---
 
-#define VELMORA_QUEUE(name, ...) \
-    QMetaObject::invokeMethod(m_owner, name, Qt::QueuedConnection, __VA_ARGS__)
+// Queues a signal on the pool. Every signal but the two side channels (the time-out note and
+// the rejected code) and download progress counts as this task's answer.
+#define VELMORA_QUEUE(name, ...)                                                              \
+    do {                                                                                       \
+        if (qstrcmp(name, "sigHttpTimeOut") != 0 && qstrcmp(name, "sigFalseCode") != 0         \
+            && qstrcmp(name, "sigSaveAsUpdateProgress") != 0)                                  \
+            m_replied = true;                                                                  \
+        QMetaObject::invokeMethod(m_owner, name, Qt::QueuedConnection, __VA_ARGS__);           \
+    } while (false)
 
 void Task::sigHttpTimeOut(QString msg) { VELMORA_QUEUE("sigHttpTimeOut", Q_ARG(QString, msg)); }
 void Task::sigLoginReply(bool ok, QString first, QString second)

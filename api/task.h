@@ -133,6 +133,9 @@ private:
     // The failure reply of this task's type, used when its arguments are too few or its request
     // function is not available; reads the arguments only where they exist.
     void emitFailure();
+    // Marks a path that ends without a signal by design (for instance a course-ware file saved
+    // for later), so run() does not report a failure for it.
+    void noReply();
 
     // Request functions, one per type, grouped by topic (each group in task_<topic>.cpp).
     // -- catalogue
@@ -184,6 +187,7 @@ private:
 
     TaskPool* m_owner;
     int m_type = 0;
+    bool m_replied = false;
     QStringList m_args;
     HttpFunc* m_request = nullptr;
 };

@@ -164,5 +164,6 @@ void Task::getCourseWare()
         return;
     }
     // Save mode: the file at the path is the only result, whatever the transfer's outcome.
+    noReply();
     HttpTransfer::download(QUrl(courseware), savePath, false, [](int, QString) {}, [](qint64, qint64) {});
 }

@@ -131,8 +131,10 @@ void Task::updateTodayLearn()
 {
     // Only the days of the signed-in user: they go out under that user's signature.
     const QList<QStringList> days = SqliteDb().selectOldTodayLearn(m_args.at(1));
-    if (days.isEmpty())
+    if (days.isEmpty()) {
+        noReply();  // nothing to upload is not a failure
         return;
+    }
     const QString json = learnDatesJson(days);
     const Params fields { { QStringLiteral("learn_dates"), json } };
     const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0) });

@@ -468,13 +468,15 @@ void TestCourseListRequests::replyConversion_data()
     const int t22 = TaskType::GetExpertsList;
     const QByteArray g = R"({"code":10000,"msg":"ok","data":{"id":5,"name":"G","isfree":0,"isBuy":0}})";
     const QString gRow = R"({"id":"5","name":"G","isfree":"1","isBuy":"1"})";
-    const QStringList none;
 
     // Chapter list.
-    QTest::newRow("19 body that is not JSON") << t19 << kListArgs << QByteArray(R"({"code":10000,)") << QByteArray()
-                                              << 1 << none << false << "" << "[]" << "[]" << 0;
-    QTest::newRow("19 JSON array") << t19 << kListArgs << QByteArray(R"([{"code":10000}])") << QByteArray() << 1
-                                   << none << false << "" << "[]" << "[]" << 0;
+    // A body that is no JSON object is answered with the list's failure, as a request error.
+    QTest::newRow("19 body that is not JSON: error param")
+        << t19 << kListArgs << QByteArray(R"({"code":10000,)") << QByteArray() << 1 << QStringList { kList } << false
+        << "error param" << "[]" << "[]" << 0;
+    QTest::newRow("19 JSON array: error param")
+        << t19 << kListArgs << QByteArray(R"([{"code":10000}])") << QByteArray() << 1 << QStringList { kList } << false
+        << "error param" << "[]" << "[]" << 0;
     QTest::newRow("19 without data: the header alone")
         << t19 << kListArgs << QByteArray(R"({"code":10000,"msg":"ok"})") << QByteArray() << 1 << QStringList { kList }
         << true << "C1" << "[{}]" << "[]" << 0;
@@ -524,10 +526,12 @@ void TestCourseListRequests::replyConversion_data()
                                      << QStringList { kFalse, kList } << false << "0" << "[]" << "[]" << 0;
 
     // Course details.
-    QTest::newRow("19d body that is not JSON: no unit guidance either")
-        << t19 << kDetailsArgs << QByteArray("<html>") << g << 1 << none << false << "" << "[]" << "[]" << 0;
-    QTest::newRow("19d JSON array: the unit guidance is still asked")
-        << t19 << kDetailsArgs << QByteArray("[]") << g << 2 << none << false << "" << "[]" << "[]" << 0;
+    QTest::newRow("19d body that is not JSON: no unit guidance either, error param")
+        << t19 << kDetailsArgs << QByteArray("<html>") << g << 1 << QStringList { kList } << false << "error param"
+        << "[]" << "[]" << 0;
+    QTest::newRow("19d JSON array: the unit guidance is still asked, error param")
+        << t19 << kDetailsArgs << QByteArray("[]") << g << 2 << QStringList { kList } << false << "error param" << "[]"
+        << "[]" << 0;
     QTest::newRow("19d rejected code: the unit guidance is still asked")
         << t19 << kDetailsArgs << QByteArray(R"({"code":43002,"msg":"elsewhere"})") << g << 2
         << QStringList { kFalse, kList } << false << "43002" << "[]" << "[]" << 0;
@@ -602,8 +606,9 @@ void TestCourseListRequests::replyConversion_data()
         << 1 << QStringList { kList } << true << "C5" << R"([{"isCourseBuy":"1"}])" << "[]" << 0;
     QTest::newRow("20 rejected code") << t20 << kShoppingArgs << QByteArray(R"({"code":10003,"msg":"no"})") << QByteArray()
                                       << 1 << QStringList { kFalse, kList } << false << "10003" << "[]" << "[]" << 0;
-    QTest::newRow("20 body that is not JSON") << t20 << kShoppingArgs << QByteArray("") << QByteArray() << 1 << none
-                                              << false << "" << "[]" << "[]" << 0;
+    QTest::newRow("20 body that is not JSON: error param")
+        << t20 << kShoppingArgs << QByteArray("") << QByteArray() << 1 << QStringList { kList } << false << "error param"
+        << "[]" << "[]" << 0;
 
     // Dictation.
     QTest::newRow("21 rows without a header")
@@ -618,8 +623,9 @@ void TestCourseListRequests::replyConversion_data()
                                   << 1 << QStringList { kDictation } << true << "C6" << "[]" << "[]" << 0;
     QTest::newRow("21 rejected code") << t21 << kDictationArgs << QByteArray(R"({"code":43001,"msg":"m"})") << QByteArray()
                                       << 1 << QStringList { kFalse, kDictation } << false << "43001" << "[]" << "[]" << 0;
-    QTest::newRow("21 JSON array") << t21 << kDictationArgs << QByteArray("[1]") << QByteArray() << 1 << none << false
-                                   << "" << "[]" << "[]" << 0;
+    QTest::newRow("21 JSON array: error param")
+        << t21 << kDictationArgs << QByteArray("[1]") << QByteArray() << 1 << QStringList { kDictation } << false
+        << "error param" << "[]" << "[]" << 0;
 
     // Experts.
     QTest::newRow("22 course-ware type forced to 1")
@@ -634,8 +640,9 @@ void TestCourseListRequests::replyConversion_data()
     QTest::newRow("22 rejected without a message") << t22 << kExpertsArgs << QByteArray(R"({"code":50000,"msg":7})")
                                                    << QByteArray() << 1 << QStringList { kDictation, kFalse } << false
                                                    << "" << "[]" << "[]" << 0;
-    QTest::newRow("22 body that is not JSON") << t22 << kExpertsArgs << QByteArray("{{") << QByteArray() << 1 << none
-                                              << false << "" << "[]" << "[]" << 0;
+    QTest::newRow("22 body that is not JSON: error param")
+        << t22 << kExpertsArgs << QByteArray("{{") << QByteArray() << 1 << QStringList { kDictation } << false
+        << "error param" << "[]" << "[]" << 0;
 }
 
 void TestCourseListRequests::replyConversion()
@@ -660,8 +667,6 @@ void TestCourseListRequests::replyConversion()
     PoolLog log(&pool);
     QVERIFY(run(pool, type, args, requests));
     QCOMPARE(log.names(), order);
-    if (order.isEmpty())
-        return;
     if (order.contains(kFalse) && !ok) {
         const int code = QJsonDocument::fromJson(body).object().value("code").toInt();
         QCOMPARE(log.first(kFalse).value(0).toInt(), code);

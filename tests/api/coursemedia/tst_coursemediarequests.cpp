@@ -128,8 +128,8 @@ private slots:
     void courseWareFailures_data();
     void courseWareFailures();
     void saveModeWritesTheFileAndSaysNothing();
-    void saveModeFailuresAreSilentAndKeepTheOldFile_data();
-    void saveModeFailuresAreSilentAndKeepTheOldFile();
+    void saveModeDownloadFailuresAreSilentAndKeepTheOldFile_data();
+    void saveModeDownloadFailuresAreSilentAndKeepTheOldFile();
     void shortArgumentListsGiveTheExactFailure_data();
     void shortArgumentListsGiveTheExactFailure();
 
@@ -329,16 +329,20 @@ void TestCourseMediaRequests::addressFailures_data()
                                  << QStringList { "sigGetCourseUrl(false,[])", "sigFalseCode(43001)" };
     QTest::newRow("43001, download") << "1001" << "code" << QVariant(43001) << "1"
                                      << QStringList { "sigGetCourseDownUrl(false,[],0)", "sigFalseCode(43001)" };
-    QTest::newRow("43001, end date") << "1001" << "code" << QVariant(43001) << "2"
-                                     << QStringList { "sigFalseCode(43001)" };
+    // A rejected end date passes its code on first; its failure follows when the request ends.
+    QTest::newRow("43001, end date: the code, then the failure")
+        << "1001" << "code" << QVariant(43001) << "2"
+        << QStringList { "sigFalseCode(43001)", "sigGetCacheEndDate(false,[])" };
     QTest::newRow("43001, other purpose") << "1001" << "code" << QVariant(43001) << "9"
                                           << QStringList { "sigFalseCode(43001)" };
     QTest::newRow("unknown lesson") << "999" << "" << none << "0"
                                     << QStringList { "sigGetCourseUrl(false,[])", "sigFalseCode(40004)" };
-    QTest::newRow("broken JSON") << "1001" << "badjson" << none << "0" << QStringList {};
-    QTest::newRow("HTML page with 200") << "1001" << "body" << QVariant("<html><body>busy</body></html>") << "1"
-                                        << QStringList {};
-    QTest::newRow("JSON array") << "1001" << "body" << QVariant("[10000]") << "2" << QStringList {};
+    // A body that is no JSON object fails the request like a failed transfer, by its purpose.
+    QTest::newRow("broken JSON, play") << "1001" << "badjson" << none << "0" << QStringList { "sigGetCourseUrl(false,[])" };
+    QTest::newRow("HTML page with 200, download") << "1001" << "body" << QVariant("<html><body>busy</body></html>") << "1"
+                                                  << QStringList { "sigGetCourseDownUrl(false,[],0)" };
+    QTest::newRow("JSON array, end date") << "1001" << "body" << QVariant("[10000]") << "2"
+                                          << QStringList { "sigGetCacheEndDate(false,[])" };
 }
 
 void TestCourseMediaRequests::addressFailures()
@@ -447,7 +451,7 @@ void TestCourseMediaRequests::courseWarePayloads_data()
                                      << QStringList { "sigGetCourseWare(true,0,x,2003)" };
     QTest::newRow("content a number") << ok.arg("{\"coursewareType\":1,\"courseware\":42}")
                                       << QStringList { "sigGetCourseWare(true,1,,2003)" };
-    QTest::newRow("HTML page") << QString("<html>oops</html>") << QStringList {};
+    QTest::newRow("HTML page: failure") << QString("<html>oops</html>") << QStringList { "sigGetCourseWare(false,0,,2003)" };
 }
 
 void TestCourseMediaRequests::courseWarePayloads()
@@ -480,8 +484,10 @@ void TestCourseMediaRequests::courseWareFailures_data()
                            << QStringList { "sigGetCourseWare(false,0,,2003)", "sigFalseCode(43002)" };
     QTest::newRow("43001, save mode") << "code" << QVariant(43001) << true
                                       << QStringList { "sigGetCourseWare(false,0,,2003)", "sigFalseCode(43001)" };
-    QTest::newRow("broken JSON") << "badjson" << QVariant() << false << QStringList {};
-    QTest::newRow("broken JSON, save mode") << "badjson" << QVariant() << true << QStringList {};
+    // An unreadable reply fails in either mode: in save mode there is no address to fetch.
+    QTest::newRow("broken JSON") << "badjson" << QVariant() << false << QStringList { "sigGetCourseWare(false,0,,2003)" };
+    QTest::newRow("broken JSON, save mode") << "badjson" << QVariant() << true
+                                            << QStringList { "sigGetCourseWare(false,0,,2003)" };
 }
 
 void TestCourseMediaRequests::courseWareFailures()
@@ -533,7 +539,7 @@ void TestCourseMediaRequests::saveModeWritesTheFileAndSaysNothing()
     QCOMPARE(readAll(savePath), pdf);
 }
 
-void TestCourseMediaRequests::saveModeFailuresAreSilentAndKeepTheOldFile_data()
+void TestCourseMediaRequests::saveModeDownloadFailuresAreSilentAndKeepTheOldFile_data()
 {
     QTest::addColumn<QString>("lessonId");
     QTest::addColumn<QString>("filePath");
@@ -543,7 +549,7 @@ void TestCourseMediaRequests::saveModeFailuresAreSilentAndKeepTheOldFile_data()
     QTest::newRow("address answers 500") << "2003" << "/files/lesson-2003.pdf" << "status";
 }
 
-void TestCourseMediaRequests::saveModeFailuresAreSilentAndKeepTheOldFile()
+void TestCourseMediaRequests::saveModeDownloadFailuresAreSilentAndKeepTheOldFile()
 {
     QFETCH(QString, lessonId);
     QFETCH(QString, filePath);

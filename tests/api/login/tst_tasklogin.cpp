@@ -75,8 +75,8 @@ private slots:
     void signedInCredentialsSignTheNextRequest();
     void transferFailures_data();
     void transferFailures();
-    void unreadableRepliesStaySilent_data();
-    void unreadableRepliesStaySilent();
+    void unreadableRepliesReportARequestError_data();
+    void unreadableRepliesReportARequestError();
     void rejectedCodesCarryTheServiceText_data();
     void rejectedCodesCarryTheServiceText();
     void refusedPasswordAsksForAnImageCode();
@@ -267,7 +267,7 @@ void TestTaskLogin::transferFailures()
     QVERIFY(creds.sk.isEmpty());
 }
 
-void TestTaskLogin::unreadableRepliesStaySilent_data()
+void TestTaskLogin::unreadableRepliesReportARequestError_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("fault");
@@ -287,26 +287,38 @@ void TestTaskLogin::unreadableRepliesStaySilent_data()
     QTest::newRow("image code: no data") << int(TaskType::GetImageCode) << "body" << "{\"code\":10000,\"msg\":\"ok\"}";
 }
 
-void TestTaskLogin::unreadableRepliesStaySilent()
+void TestTaskLogin::unreadableRepliesReportARequestError()
 {
     QFETCH(int, type);
     QFETCH(QString, fault);
     QFETCH(QString, body);
+    signInSomeoneElse();
     StandIn& s = StandIn::shared();
     const QString path = type == TaskType::PasswordLogin ? kLoginPath : kImageCodePath;
     QVERIFY(s.setFault(m_scope, path, fault, body, 1));
 
     TaskPool pool;
+    OrderedSignals seen(&pool);
     SignalRecorder recorder(&pool);
     if (type == TaskType::PasswordLogin)
         pool.addTask(type, loginArgs("13800000001", "abc", ""));
     else
         pool.addTask(type, { "13800000001", s.apiBase(m_scope) });
-    QTRY_COMPARE_WITH_TIMEOUT(s.requests(m_scope).size(), 1, 15000);
+    // A reply that cannot be read is a request error, reported once, so the sign-in screen
+    // does not wait for ever.
+    QTRY_COMPARE_WITH_TIMEOUT(seen.log.size(), 1, 15000);
+    const QString name = type == TaskType::PasswordLogin ? "sigLoginReply" : "sigImageCodeReply";
+    QCOMPARE(seen.log.first().first, name);
+    QCOMPARE(seen.log.first().second, (QVariantList { false, QString::fromUtf8(kRequestText), QString() }));
     QVERIFY(pool.threadPool()->waitForDone(15000));
     QCoreApplication::processEvents();
-    QCOMPARE(recorder.total(), 0);
-    QCOMPARE(HttpFunc::credentials().uid, QString(kGuest));
+    QCOMPARE(recorder.total(), 1);  // no sigFalseCode, no image-code request, nothing after it
+    QCOMPARE(s.requests(m_scope).size(), 1);
+    // The request went out as the guest and the guest keys stay.
+    const RequestCredentials creds = HttpFunc::credentials();
+    QCOMPARE(creds.uid, QString(kGuest));
+    QVERIFY(creds.ak.isEmpty());
+    QVERIFY(creds.sk.isEmpty());
 }
 
 void TestTaskLogin::rejectedCodesCarryTheServiceText_data()

@@ -354,12 +354,19 @@ void TestCourseLists::failedRequestKeepsTheList_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("params");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("falseCode");
-    QTest::newRow("unknown chapter") << int(ChapterList) << QStringList { "3999", "2", "7" } << "40004" << 40004;
+    QTest::addColumn<int>("falseCode");  // 0: none
+    QTest::addColumn<QString>("body");   // null: the data set's own reply
+    QTest::newRow("unknown chapter") << int(ChapterList) << QStringList { "3999", "2", "7" } << "40004" << 40004
+                                     << QString();
     QTest::newRow("shopping course for signed-in pupils") << int(Shopping) << QStringList { "5103", "1" } << "43001"
-                                                          << 43001;
+                                                          << 43001 << QString();
     QTest::newRow("experts of a grade without experts") << int(Experts) << QStringList { "0", "12" }
-                                                        << "no experts for this grade" << 40004;
+                                                        << "no experts for this grade" << 40004 << QString();
+    // An unreadable reply still reaches the page, as a failure without a code.
+    QTest::newRow("chapter list that is not JSON") << int(ChapterList) << QStringList { "3101", "2", "7" }
+                                                   << "error param" << 0 << "<html>busy</html>";
+    QTest::newRow("experts list that is a JSON array") << int(Experts) << QStringList { "0", "7" } << "error param" << 0
+                                                       << "[]";
 }
 
 void TestCourseLists::failedRequestKeepsTheList()
@@ -368,6 +375,13 @@ void TestCourseLists::failedRequestKeepsTheList()
     QFETCH(QStringList, params);
     QFETCH(QString, text);
     QFETCH(int, falseCode);
+    QFETCH(QString, body);
+    if (!body.isNull()) {
+        const QString path = kind == ChapterList ? "/app/found/course"
+                             : kind == Shopping  ? "/app/shopping/course_info"
+                                                 : "/app/found/experts_list";
+        QVERIFY(StandIn::shared().setFault(m_scope, path, "body", body, 1));
+    }
     emitList(true, "old", { { { "isVip", "1" } }, { { "id", "111" } } }, 1);
     QVERIFY(ContextTask::getCourseListMode());
     SignalRecorder context(ContextTask::instance());
@@ -378,8 +392,15 @@ void TestCourseLists::failedRequestKeepsTheList()
     else
         ContextTask::getExpertsList("C7", params[0], params[1], 0);
     QTRY_COMPARE_WITH_TIMEOUT(context.count("sigCourseListByChapterID"), 1, 15000);
-    QTRY_COMPARE(context.count("sigFalseCode"), 1);
-    QCOMPARE(context.args("sigFalseCode").at(0).toInt(), falseCode);
+    if (falseCode != 0) {
+        QTRY_COMPARE(context.count("sigFalseCode"), 1);
+        QCOMPARE(context.args("sigFalseCode").at(0).toInt(), falseCode);
+    } else {
+        QVERIFY(ContextTask::taskPoolForTesting()->threadPool()->waitForDone(5000));
+        QCoreApplication::processEvents();
+        QCOMPARE(context.count("sigFalseCode"), 0);
+    }
+    QCOMPARE(context.count("sigCourseListByChapterID"), 1);
     const QVariantList got = context.args("sigCourseListByChapterID");
     QCOMPARE(got.at(0).toBool(), false);
     QCOMPARE(got.at(1).toString(), text);
