@@ -6,6 +6,7 @@
 #include "api/taskpool.h"
 #include "signalrecorder.h"
 #include "standin.h"
+#include "standinsession.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,10 +168,7 @@ void TestCacheRequests::init()
 {
     m_scope = StandIn::uniqueScope(QStringLiteral("cache"));
     m_base = StandIn::shared().apiBase(m_scope);
-    QVERIFY(StandIn::shared().setCredentials(m_scope, kUid, kAk, kSk));
-    HttpFunc::setAk(kAk);
-    HttpFunc::setSk(kSk);
-    HttpFunc::setUid(kUid);
+    QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
     HttpFunc::setDevice(QStringLiteral("DEVICE-CACHE"));
     HttpFunc::setTimeoutForTesting(0);
     QMutexLocker lock(&g_stepMutex);

@@ -6,6 +6,7 @@
 #include "api/taskpool.h"
 #include "signalrecorder.h"
 #include "standin.h"
+#include "standinsession.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -148,10 +149,7 @@ void TestCourseMediaRequests::init()
 {
     m_scope = StandIn::uniqueScope(QStringLiteral("media"));
     m_base = StandIn::shared().apiBase(m_scope);
-    QVERIFY(StandIn::shared().setCredentials(m_scope, kUid, kAk, kSk));
-    HttpFunc::setAk(kAk);
-    HttpFunc::setSk(kSk);
-    HttpFunc::setUid(kUid);
+    QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
     HttpFunc::setDevice(QStringLiteral("DEVICE-MEDIA"));
     HttpFunc::setTimeoutForTesting(0);
     g_plates.clear();

@@ -7,6 +7,8 @@
 #include "api/task.h"
 #include "api/taskpool.h"
 #include "standin.h"
+#include "standinsession.h"
+#include "taskrows.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -75,35 +77,6 @@ public:
 private:
     QList<Heard> m_heard;
 };
-
-// Rows written as a JSON array of objects of strings.
-taskMapList rowsOf(const char* json)
-{
-    taskMapList rows;
-    for (const QJsonValue& v : QJsonDocument::fromJson(QByteArray(json)).array()) {
-        taskStringMap row;
-        const QJsonObject o = v.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            row.insert(it.key(), it.value().toString());
-        rows << row;
-    }
-    return rows;
-}
-
-QString describe(const taskMapList& rows)
-{
-    QJsonArray array;
-    for (const taskStringMap& row : rows) {
-        QJsonObject o;
-        for (auto it = row.begin(); it != row.end(); ++it)
-            o.insert(it.key(), it.value());
-        array << o;
-    }
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
-#define COMPARE_ROWS(actual, expected) \
-    QVERIFY2((actual) == (expected), qPrintable(describe(actual) + "\n   expected " + describe(expected)))
 
 QString pathOf(int type)
 {
@@ -226,10 +199,7 @@ void TestHomeworkRequests::initTestCase()
 void TestHomeworkRequests::init()
 {
     m_scope = StandIn::uniqueScope(QStringLiteral("homework"));
-    QVERIFY(StandIn::shared().setCredentials(m_scope, kUid, kAk, kSk));
-    HttpFunc::setAk(kAk);
-    HttpFunc::setSk(kSk);
-    HttpFunc::setUid(kUid);
+    QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
     HttpFunc::setDevice(QStringLiteral("DEVICE-HOMEWORK"));
     HttpFunc::setTimeoutForTesting(0);
 }
@@ -241,15 +211,7 @@ void TestHomeworkRequests::cleanup()
 
 bool TestHomeworkRequests::run(TaskPool& pool, int type, const QStringList& args, int requests)
 {
-    pool.addTask(type, QStringList { StandIn::shared().apiBase(m_scope) } + args);
-    QElapsedTimer timer;
-    timer.start();
-    while (StandIn::shared().requests(m_scope).size() < requests && timer.elapsed() < 20000)
-        QTest::qWait(20);
-    if (!pool.threadPool()->waitForDone(20000))
-        return false;
-    QCoreApplication::processEvents();  // delivers whatever the task queued
-    return StandIn::shared().requests(m_scope).size() == requests;
+    return runTaskAgainstStandIn(pool, m_scope, type, args, requests);
 }
 
 // --- the wire ---

@@ -9,6 +9,8 @@
 #include "core/store/sqlitedb.h"
 #include "core/store/storeclock.h"
 #include "standin.h"
+#include "standinsession.h"
+#include "taskrows.h"
 #include "temphome.h"
 
 #include <QJsonArray>
@@ -84,34 +86,6 @@ private:
     void add(const char* name, QVariantList args) { m_list << Emitted { QString::fromLatin1(name), args }; }
     QList<Emitted> m_list;
 };
-
-taskMapList rowsOf(const QString& json)
-{
-    taskMapList rows;
-    for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).array()) {
-        taskStringMap row;
-        const QJsonObject o = v.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            row.insert(it.key(), it.value().toString());
-        rows << row;
-    }
-    return rows;
-}
-
-QString describe(const taskMapList& rows)
-{
-    QJsonArray array;
-    for (const taskStringMap& row : rows) {
-        QJsonObject o;
-        for (auto it = row.begin(); it != row.end(); ++it)
-            o.insert(it.key(), it.value());
-        array << o;
-    }
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
-#define COMPARE_ROWS(actual, expected) \
-    QVERIFY2((actual) == (expected), qPrintable(describe(actual) + "\n   expected " + describe(expected)))
 
 QString day(int offset)
 {
@@ -226,10 +200,7 @@ void TestLearningRequests::init()
 {
     execRaw(QStringLiteral("delete from TodayLearn"));
     m_scope = StandIn::uniqueScope(QStringLiteral("learning"));
-    QVERIFY(StandIn::shared().setCredentials(m_scope, kUid, kAk, kSk));
-    HttpFunc::setAk(kAk);
-    HttpFunc::setSk(kSk);
-    HttpFunc::setUid(kUid);
+    QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
     HttpFunc::setDevice(QStringLiteral("DEVICE-LEARNING"));
     HttpFunc::setTimeoutForTesting(0);
 }
@@ -241,11 +212,7 @@ void TestLearningRequests::cleanup()
 
 bool TestLearningRequests::run(TaskPool& pool, int type, const QStringList& args, int requests)
 {
-    pool.addTask(type, QStringList { StandIn::shared().apiBase(m_scope) } + args);
-    if (!pool.threadPool()->waitForDone(30000))
-        return false;
-    QCoreApplication::processEvents();  // delivers whatever the task queued
-    return StandIn::shared().requests(m_scope).size() == requests;
+    return runTaskAgainstStandIn(pool, m_scope, type, args, requests, 30000);
 }
 
 // Arguments after the base URL that make each type send one request.

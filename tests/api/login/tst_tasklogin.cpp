@@ -4,6 +4,7 @@
 #include "api/taskpool.h"
 #include "signalrecorder.h"
 #include "standin.h"
+#include "standinsession.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -115,10 +116,7 @@ void TestTaskLogin::cleanup()
 
 void TestTaskLogin::signInSomeoneElse()
 {
-    QVERIFY(StandIn::shared().setCredentials(m_scope, "777", "AK-777", "sk-777"));
-    HttpFunc::setAk("AK-777");
-    HttpFunc::setSk("sk-777");
-    HttpFunc::setUid("777");
+    QVERIFY(signInOnStandIn(m_scope, "777", "AK-777", "sk-777"));
 }
 
 QStringList TestTaskLogin::loginArgs(const QString& phone, const QString& password, const QString& imageCode,

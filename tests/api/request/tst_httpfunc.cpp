@@ -3,6 +3,7 @@
 #include "api/requestsigner.h"
 #include "api/task.h"
 #include "standin.h"
+#include "standinsession.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -54,10 +55,7 @@ void TestHttpFunc::cleanup()
 
 void TestHttpFunc::signIn(const QString& uid, const QString& ak, const QString& sk)
 {
-    QVERIFY(StandIn::shared().setCredentials(m_scope, uid, ak, sk));
-    HttpFunc::setAk(ak);
-    HttpFunc::setSk(sk);
-    HttpFunc::setUid(uid);
+    QVERIFY(signInOnStandIn(m_scope, uid, ak, sk));
 }
 
 QJsonObject TestHttpFunc::lastRequest()

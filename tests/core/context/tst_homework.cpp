@@ -12,6 +12,8 @@
 #include "learning/store/classworkrecord.h"
 #include "signalrecorder.h"
 #include "standin.h"
+#include "standinsession.h"
+#include "taskrows.h"
 #include "temphome.h"
 
 #include <QDir>
@@ -157,20 +159,6 @@ void deleteWorkRows()
     QSqlDatabase::removeDatabase(name);
 }
 
-// A row of a reply as the request road hands it over, from a JSON object of strings.
-taskMapList rowsOf(const char* json)
-{
-    taskMapList rows;
-    for (const QJsonValue& v : QJsonDocument::fromJson(QByteArray(json)).array()) {
-        taskStringMap row;
-        const QJsonObject o = v.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            row.insert(it.key(), it.value().toString());
-        rows << row;
-    }
-    return rows;
-}
-
 QStringList stringsOf(const QVariant& value)
 {
     return value.toStringList();
@@ -247,10 +235,7 @@ void TestHomework::init()
 void TestHomework::useFreshScope()
 {
     m_scope = StandIn::uniqueScope(QStringLiteral("ctx-homework"));
-    QVERIFY(StandIn::shared().setCredentials(m_scope, kUid, kAk, kSk));
-    HttpFunc::setAk(kAk);
-    HttpFunc::setSk(kSk);
-    HttpFunc::setUid(kUid);
+    QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
     HttpFunc::setTimeoutForTesting(0);
     ContextTaskTestAccess::setApiBase(StandIn::shared().apiBase(m_scope));
 }

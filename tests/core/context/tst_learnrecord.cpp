@@ -13,6 +13,7 @@
 #include "core/util/storagepaths.h"
 #include "signalrecorder.h"
 #include "standin.h"
+#include "standinsession.h"
 #include "temphome.h"
 
 #include <QFile>
@@ -202,10 +203,7 @@ void TestLearnRecord::signIn(const QString& user, bool loadToday)
 {
     const QString ak = "AK-learnrecord-" + user;
     const QString sk = "sk-learn/record+" + user;
-    QVERIFY(StandIn::shared().setCredentials(m_scope, user, ak, sk));
-    HttpFunc::setAk(ak);
-    HttpFunc::setSk(sk);
-    HttpFunc::setUid(user);
+    QVERIFY(signInOnStandIn(m_scope, user, ak, sk));
     Access::setSignedInUser(user);
     SqliteDb::setUserId(user);
     if (loadToday)
