@@ -1,16 +1,43 @@
 #include "signalrecorder.h"
 
 #include <QMetaMethod>
+#include <QMutexLocker>
 
-SignalRecorder::SignalRecorder(QObject* object)
+// A spy that also hands each emission to the recorder's ordered log.
+class SignalRecorder::OrderedSpy : public QSignalSpy
+{
+public:
+    OrderedSpy(SignalRecorder* recorder, QObject* object, const QMetaMethod& method)
+        : QSignalSpy(object, method), m_recorder(recorder), m_name(QString::fromLatin1(method.name()))
+    {
+    }
+
+    int qt_metacall(QMetaObject::Call call, int methodId, void** a) override
+    {
+        const int before = count();
+        const int result = QSignalSpy::qt_metacall(call, methodId, a);
+        if (count() > before)
+            m_recorder->append(m_name, last());
+        return result;
+    }
+
+private:
+    SignalRecorder* m_recorder;
+    QString m_name;
+};
+
+SignalRecorder::SignalRecorder(QObject* object, const QStringList& only)
 {
     const QMetaObject* meta = object->metaObject();
     for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
         if (method.methodType() != QMetaMethod::Signal)
             continue;
-        auto spy = std::make_unique<QSignalSpy>(object, method);
-        m_byName.insert(QString::fromLatin1(method.name()), spy.get());
+        const QString name = QString::fromLatin1(method.name());
+        if (!only.isEmpty() && !only.contains(name))
+            continue;
+        auto spy = std::make_unique<OrderedSpy>(this, object, method);
+        m_byName.insert(name, spy.get());
         m_spies.push_back(std::move(spy));
     }
 }
@@ -52,4 +79,33 @@ void SignalRecorder::clear()
 {
     for (const auto& spy : m_spies)
         spy->clear();
+    QMutexLocker lock(&m_orderMutex);
+    m_order.clear();
+}
+
+QStringList SignalRecorder::order() const
+{
+    QMutexLocker lock(&m_orderMutex);
+    QStringList names;
+    for (const Emission& e : m_order)
+        names << e.name;
+    return names;
+}
+
+QString SignalRecorder::nameAt(int i) const
+{
+    QMutexLocker lock(&m_orderMutex);
+    return m_order.value(i).name;
+}
+
+QVariantList SignalRecorder::argsAt(int i) const
+{
+    QMutexLocker lock(&m_orderMutex);
+    return m_order.value(i).args;
+}
+
+void SignalRecorder::append(const QString& name, const QVariantList& args)
+{
+    QMutexLocker lock(&m_orderMutex);
+    m_order << Emission { name, args };
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QSignalSpy>
 #include <QString>
@@ -10,11 +11,12 @@
 #include <vector>
 
 // Watches every signal an object declares (beyond QObject's own) with one QSignalSpy each, so a
-// test can ask which signals came, how often, and with what values.
+// test can ask which signals came, how often, and with what values, and in which order they came
+// across all of them. `only`, when given, limits the watch to the signals of those names.
 class SignalRecorder
 {
 public:
-    explicit SignalRecorder(QObject* object);
+    explicit SignalRecorder(QObject* object, const QStringList& only = {});
 
     // Signal names (without arguments) that were emitted at least once.
     QStringList emitted() const;
@@ -24,7 +26,23 @@ public:
     int total() const;
     void clear();
 
+    // Every emission in the order the signals came: the names, and name and arguments of the
+    // i-th (empty when there is no i-th).
+    QStringList order() const;
+    QString nameAt(int i) const;
+    QVariantList argsAt(int i) const;
+
 private:
+    struct Emission
+    {
+        QString name;
+        QVariantList args;
+    };
+    class OrderedSpy;
+    void append(const QString& name, const QVariantList& args);
+
     std::vector<std::unique_ptr<QSignalSpy>> m_spies;
     QHash<QString, QSignalSpy*> m_byName;
+    mutable QMutex m_orderMutex;  // spies append on the thread that emits
+    QList<Emission> m_order;
 };

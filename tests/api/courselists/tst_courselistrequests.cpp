@@ -4,6 +4,7 @@
 #include "api/httpfunc.h"
 #include "api/task.h"
 #include "api/taskpool.h"
+#include "signalrecorder.h"
 #include "standin.h"
 #include "standinsession.h"
 #include "taskrows.h"
@@ -19,65 +20,6 @@ const char* const kUid = "4242";
 const char* const kAk = "AK-courses";
 const char* const kSk = "sk-Course_Lists7";
 
-struct Emitted
-{
-    QString name;
-    QVariantList args;
-};
-
-// Every course-list signal of a pool, in the order the GUI thread received them.
-class PoolLog
-{
-public:
-    explicit PoolLog(TaskPool* pool)
-    {
-        QObject::connect(pool, &TaskPool::sigFalseCode, pool, [this](int code) { add("sigFalseCode", { code }); });
-        QObject::connect(pool, &TaskPool::sigGetCourseListByChapterId, pool,
-                         [this](bool ok, QString text, taskMapList rows, int mode) {
-                             add("sigGetCourseListByChapterId",
-                                 { ok, text, QVariant::fromValue(rows), QVariant::fromValue(taskMapList()), mode });
-                         });
-        QObject::connect(pool, &TaskPool::sigSynchronousTutorCourseList, pool,
-                         [this](bool ok, QString text, taskMapList rows, taskMapList sub, int mode) {
-                             add("sigSynchronousTutorCourseList",
-                                 { ok, text, QVariant::fromValue(rows), QVariant::fromValue(sub), mode });
-                         });
-        QObject::connect(pool, &TaskPool::sigGetDictationCourseListById, pool,
-                         [this](bool ok, QString text, taskMapList rows) {
-                             add("sigGetDictationCourseListById",
-                                 { ok, text, QVariant::fromValue(rows), QVariant::fromValue(taskMapList()), 0 });
-                         });
-    }
-
-    QStringList names() const
-    {
-        QStringList out;
-        for (const Emitted& e : m_list)
-            out << e.name;
-        return out;
-    }
-    // The last list signal (anything but sigFalseCode): ok, text, rows, sub rows, mode.
-    QVariantList lastList() const
-    {
-        for (int i = m_list.size() - 1; i >= 0; --i) {
-            if (m_list.at(i).name != QLatin1String("sigFalseCode"))
-                return m_list.at(i).args;
-        }
-        return {};
-    }
-    QVariantList first(const QString& name) const
-    {
-        for (const Emitted& e : m_list) {
-            if (e.name == name)
-                return e.args;
-        }
-        return {};
-    }
-
-private:
-    void add(const char* name, QVariantList args) { m_list << Emitted { QString::fromLatin1(name), args }; }
-    QList<Emitted> m_list;
-};
 
 // The path a type asks first; type 19 by its list form (argument [5], here args[4]).
 QString mainPath(int type, const QStringList& args)
@@ -104,6 +46,26 @@ const char* const kList = "sigGetCourseListByChapterId";
 const char* const kTutor = "sigSynchronousTutorCourseList";
 const char* const kDictation = "sigGetDictationCourseListById";
 const char* const kFalse = "sigFalseCode";
+
+// The course-list signals of a pool that the tests follow, in the order they came.
+const QStringList kPoolSignals { kFalse, kList, kTutor, kDictation };
+
+// The last list signal (anything but sigFalseCode) in the one shape of all three: ok, text, rows,
+// sub rows (empty but for the tutor list), mode (0 for the dictation list).
+QVariantList lastList(const SignalRecorder& log)
+{
+    for (int i = log.order().size() - 1; i >= 0; --i) {
+        const QString name = log.nameAt(i);
+        QVariantList args = log.argsAt(i);
+        if (name == QLatin1String(kList))
+            args.insert(3, QVariant::fromValue(taskMapList()));
+        else if (name == QLatin1String(kDictation))
+            args << QVariant::fromValue(taskMapList()) << 0;
+        if (name != QLatin1String(kFalse))
+            return args;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -204,7 +166,7 @@ void TestCourseListRequests::requestsAsRecorded()
     QFETCH(QStringList, paths);
     QFETCH(QStringList, queries);
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, paths.size()));
     const QJsonArray requests = StandIn::shared().requests(m_scope);
     for (int i = 0; i < paths.size(); ++i) {
@@ -217,7 +179,7 @@ void TestCourseListRequests::requestsAsRecorded()
         // The stand-in's own canonical rule of the operation agrees with the client's signature.
         QVERIFY2(r.value("verified").toBool(), qPrintable(r.value("reason").toString()));
     }
-    QTRY_VERIFY(!log.names().isEmpty());
+    QTRY_VERIFY(!log.order().isEmpty());
 }
 
 // --- replies of the data set ---
@@ -225,10 +187,10 @@ void TestCourseListRequests::requestsAsRecorded()
 void TestCourseListRequests::chapterListOfTheDataSet()
 {
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::GetCourseListByChapterId, kListArgs, 1));
-    QTRY_COMPARE(log.names(), QStringList { kList });
-    const QVariantList got = log.lastList();
+    QTRY_COMPARE(log.order(), QStringList { kList });
+    const QVariantList got = lastList(log);
     QCOMPARE(got.at(0).toBool(), true);
     QCOMPARE(got.at(1).toString(), QStringLiteral("C1"));
     QCOMPARE(got.at(4).toInt(), 1);
@@ -251,10 +213,10 @@ void TestCourseListRequests::chapterListOfTheDataSet()
 void TestCourseListRequests::courseDetailsOfTheDataSet()
 {
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::GetCourseListByChapterId, kDetailsArgs, 2));
-    QTRY_COMPARE(log.names(), QStringList { kTutor });
-    const QVariantList got = log.lastList();
+    QTRY_COMPARE(log.order(), QStringList { kTutor });
+    const QVariantList got = lastList(log);
     QCOMPARE(got.at(0).toBool(), true);
     QCOMPARE(got.at(1).toString(), QStringLiteral("C1"));
     QCOMPARE(got.at(4).toInt(), 0);
@@ -327,10 +289,10 @@ void TestCourseListRequests::otherListsOfTheDataSet()
     if (args.value(0).isEmpty())
         HttpFunc::setGuestCredentials();
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, requests));
-    QTRY_COMPARE(log.names(), QStringList { signal });
-    const QVariantList got = log.lastList();
+    QTRY_COMPARE(log.order(), QStringList { signal });
+    const QVariantList got = lastList(log);
     QCOMPARE(got.at(0).toBool(), true);
     QCOMPARE(got.at(1).toString(), text);
     QCOMPARE(got.at(4).toInt(), mode);
@@ -397,11 +359,11 @@ void TestCourseListRequests::rejectedByTheService()
     if (guest)
         HttpFunc::setGuestCredentials();
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, requests));
-    QTRY_COMPARE(log.names(), order);
-    QCOMPARE(log.first(kFalse).value(0).toInt(), code);
-    const QVariantList got = log.lastList();
+    QTRY_COMPARE(log.order(), order);
+    QCOMPARE(log.args(kFalse).value(0).toInt(), code);
+    const QVariantList got = lastList(log);
     QCOMPARE(got.at(0).toBool(), false);
     QCOMPARE(got.at(1).toString(), text);
     QVERIFY(got.at(2).value<taskMapList>().isEmpty());
@@ -626,14 +588,14 @@ void TestCourseListRequests::replyConversion()
     if (!guidanceBody.isNull())
         QVERIFY(s.setFault(m_scope, "/app/found/unit_guidance", QStringLiteral("body"), QString::fromUtf8(guidanceBody), 1));
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, requests));
-    QCOMPARE(log.names(), order);
+    QCOMPARE(log.order(), order);
     if (order.contains(kFalse) && !ok) {
         const int code = QJsonDocument::fromJson(body).object().value("code").toInt();
-        QCOMPARE(log.first(kFalse).value(0).toInt(), code);
+        QCOMPARE(log.args(kFalse).value(0).toInt(), code);
     }
-    const QVariantList got = log.lastList();
+    const QVariantList got = lastList(log);
     QCOMPARE(got.at(0).toBool(), ok);
     QCOMPARE(got.at(1).toString(), text);
     COMPARE_ROWS(got.at(2).value<taskMapList>(), rowsOf(rows));
@@ -684,10 +646,10 @@ void TestCourseListRequests::transportFailures()
     HttpFunc::setTimeoutForTesting(1500);
     QVERIFY(StandIn::shared().setFault(m_scope, mainPath(type, args), kind, value, 1));
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, 1));  // a failed course-details request asks no unit guidance
-    QCOMPARE(log.names(), QStringList { signal });
-    const QVariantList got = log.lastList();
+    QCOMPARE(log.order(), QStringList { signal });
+    const QVariantList got = lastList(log);
     QCOMPARE(got.at(0).toBool(), false);
     QCOMPARE(got.at(1).toString(), text);
     QVERIFY(got.at(2).value<taskMapList>().isEmpty());
@@ -712,10 +674,10 @@ void TestCourseListRequests::shortArgumentLists()
     QFETCH(QStringList, args);
     QFETCH(QString, signal);
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, 0));
-    QCOMPARE(log.names(), QStringList { signal });
-    const QVariantList got = log.lastList();
+    QCOMPARE(log.order(), QStringList { signal });
+    const QVariantList got = lastList(log);
     QCOMPARE(got.at(0).toBool(), false);
     QCOMPARE(got.at(1).toString(), QStringLiteral("error param"));
     QVERIFY(got.at(2).value<taskMapList>().isEmpty());

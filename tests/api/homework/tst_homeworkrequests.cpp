@@ -6,6 +6,7 @@
 #include "api/httpfunc.h"
 #include "api/task.h"
 #include "api/taskpool.h"
+#include "signalrecorder.h"
 #include "standin.h"
 #include "standinsession.h"
 #include "taskrows.h"
@@ -45,37 +46,30 @@ struct Heard
 class PoolLog
 {
 public:
-    explicit PoolLog(TaskPool* pool)
-    {
-        QObject::connect(pool, &TaskPool::sigLoadClassList, pool, [this](bool ok, QString msg, taskMapList rows) {
-            m_heard << Heard { kClasses, ok, msg, QString(), rows };
-        });
-        QObject::connect(pool, &TaskPool::sigLoadClassWorkList, pool,
-                         [this](bool ok, QString msg, QStringList info, taskMapList rows) {
-                             m_heard << Heard { kWorks, ok, msg, info.join('|'), rows };
-                         });
-        QObject::connect(pool, &TaskPool::sigLoadClassWorkDetailList, pool,
-                         [this](bool ok, QString msg, QString id, taskMapList rows) {
-                             m_heard << Heard { kDetails, ok, msg, id, rows };
-                         });
-        QObject::connect(pool, &TaskPool::sigSubmitClassWork, pool,
-                         [this](bool ok, QString msg) { m_heard << Heard { kSubmit, ok, msg, QString(), {} }; });
-        QObject::connect(pool, &TaskPool::sigFalseCode, pool,
-                         [this](int code) { m_heard << Heard { kFalse, false, QString::number(code), QString(), {} }; });
-    }
+    explicit PoolLog(TaskPool* pool) : m_recorder(pool, { kClasses, kWorks, kDetails, kSubmit, kFalse }) {}
 
-    QStringList names() const
+    QStringList names() const { return m_recorder.order(); }
+    Heard first() const { return at(0); }
+    Heard at(int i) const
     {
-        QStringList out;
-        for (const Heard& h : m_heard)
-            out << h.name;
-        return out;
+        const QString name = m_recorder.nameAt(i);
+        const QVariantList args = m_recorder.argsAt(i);
+        if (name.isEmpty())
+            return {};
+        if (name == kFalse)
+            return Heard { kFalse, false, QString::number(args.value(0).toInt()), QString(), {} };
+        Heard heard { name, args.value(0).toBool(), args.value(1).toString(), QString(), {} };
+        if (name == kWorks)
+            heard.extra = args.value(2).toStringList().join('|');
+        else if (name == kDetails)
+            heard.extra = args.value(2).toString();
+        if (name != kSubmit)
+            heard.rows = args.last().value<taskMapList>();
+        return heard;
     }
-    Heard first() const { return m_heard.value(0); }
-    Heard at(int i) const { return m_heard.value(i); }
 
 private:
-    QList<Heard> m_heard;
+    SignalRecorder m_recorder;
 };
 
 QString pathOf(int type)

@@ -8,6 +8,7 @@
 #include "core/store/connectionpool.h"
 #include "core/store/sqlitedb.h"
 #include "core/store/storeclock.h"
+#include "signalrecorder.h"
 #include "standin.h"
 #include "standinsession.h"
 #include "taskrows.h"
@@ -37,55 +38,8 @@ const char* const kTimeOut = "sigHttpTimeOut";
 
 using Rows = QList<QStringList>;
 
-struct Emitted
-{
-    QString name;
-    QVariantList args;
-};
-
-// Every learning-record signal of a pool, in the order the GUI thread received them.
-class PoolLog
-{
-public:
-    explicit PoolLog(TaskPool* pool)
-    {
-        QObject::connect(pool, &TaskPool::sigFalseCode, pool, [this](int code) { add(kFalse, { code }); });
-        QObject::connect(pool, &TaskPool::sigHttpTimeOut, pool, [this](QString text) { add(kTimeOut, { text }); });
-        QObject::connect(pool, &TaskPool::sigUpdateTodayLearnReply, pool,
-                         [this](bool ok, QString msg, QString extra) { add(kUpload, { ok, msg, extra }); });
-        QObject::connect(pool, &TaskPool::sigLoadSevenDayLearnReply, pool, [this](bool ok, QString msg, taskMapList rows) {
-            add(kSeven, { ok, msg, QVariant::fromValue(rows) });
-        });
-        QObject::connect(pool, &TaskPool::sigLoadTodayLearnListReply, pool, [this](bool ok, QString msg, taskMapList rows) {
-            add(kList, { ok, msg, QVariant::fromValue(rows) });
-        });
-        QObject::connect(pool, &TaskPool::sigDeleteTodayLearnCourseReply, pool,
-                         [this](bool ok, QString msg) { add(kDelete, { ok, msg }); });
-        QObject::connect(pool, &TaskPool::sigLoadTodayTimeReply, pool,
-                         [this](bool ok, QString msg, QString seconds) { add(kTime, { ok, msg, seconds }); });
-    }
-
-    QStringList names() const
-    {
-        QStringList out;
-        for (const Emitted& e : m_list)
-            out << e.name;
-        return out;
-    }
-    QVariantList args(int i) const { return m_list.value(i).args; }
-    QVariantList first(const QString& name) const
-    {
-        for (const Emitted& e : m_list) {
-            if (e.name == name)
-                return e.args;
-        }
-        return {};
-    }
-
-private:
-    void add(const char* name, QVariantList args) { m_list << Emitted { QString::fromLatin1(name), args }; }
-    QList<Emitted> m_list;
-};
+// The learning-record signals of a pool that the tests follow, in the order they came.
+const QStringList kPoolSignals { kFalse, kTimeOut, kUpload, kSeven, kList, kDelete, kTime };
 
 QString day(int offset)
 {
@@ -265,7 +219,7 @@ void TestLearningRequests::requestsAsRecorded()
     QFETCH(QStringList, bodies);
     storeDays();
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, bodies.size()));
     const QJsonArray requests = StandIn::shared().requests(m_scope);
     for (int i = 0; i < bodies.size(); ++i) {
@@ -286,14 +240,14 @@ void TestLearningRequests::uploadSendsOnlyTheSignedInUsersPastDays()
 {
     storeDays();
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::UpdateTodayLearn, { kUid }, 1));
     const QJsonObject request = StandIn::shared().requests(m_scope).at(0).toObject();
     QCOMPARE(paramOf(request, "learn_dates"),
              QStringLiteral(R"([{"learnDate":20240516,"timeLength":95,"userId":4242},)"
                             R"({"learnDate":20240519,"timeLength":300,"userId":4242}])"));
-    QCOMPARE(log.names(), QStringList { kUpload });
-    const QVariantList got = log.args(0);
+    QCOMPARE(log.order(), QStringList { kUpload });
+    const QVariantList got = log.argsAt(0);
     QCOMPARE(got.at(0).toBool(), true);
     QCOMPARE(got.at(1).toString(), QStringLiteral("ok"));
     // The days taken travel with the reply, exactly as stored.
@@ -309,13 +263,13 @@ void TestLearningRequests::uploadOfAnOddStoredDay()
     // so that exactly that row can be removed.
     execRaw(QStringLiteral("insert into TodayLearn (date, learnedseconds, userId) values ('2024-05-18', 'lots', '4242')"));
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::UpdateTodayLearn, { kUid }, 1));
     QCOMPARE(paramOf(StandIn::shared().requests(m_scope).at(0).toObject(), "learn_dates"),
              QStringLiteral(R"([{"learnDate":20240518,"timeLength":0,"userId":4242}])"));
-    QCOMPARE(log.names(), QStringList { kUpload });
-    QCOMPARE(log.args(0).at(0).toBool(), true);
-    QCOMPARE(Task::uploadedDaysOf(log.args(0).at(2).toString()), (Rows { { "2024-05-18", "lots", kUid } }));
+    QCOMPARE(log.order(), QStringList { kUpload });
+    QCOMPARE(log.argsAt(0).at(0).toBool(), true);
+    QCOMPARE(Task::uploadedDaysOf(log.argsAt(0).at(2).toString()), (Rows { { "2024-05-18", "lots", kUid } }));
 }
 
 void TestLearningRequests::uploadWithoutPastDaysSendsNothing()
@@ -324,9 +278,9 @@ void TestLearningRequests::uploadWithoutPastDaysSendsNothing()
     db.saveTodayLearn(40, day(0), kUid);
     db.saveTodayLearn(300, day(-1), QStringLiteral("77"));
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::UpdateTodayLearn, { kUid }, 0));
-    QCOMPARE(log.names(), QStringList());
+    QCOMPARE(log.order(), QStringList());
 }
 
 // --- the seven-day chart ---
@@ -395,15 +349,15 @@ void TestLearningRequests::sevenDayConversion()
     db.saveTodayLearn(888, day(-1), kUid);
     QVERIFY(StandIn::shared().setFault(m_scope, pathOf(TaskType::LoadSevenDayLearn), "body", QString::fromUtf8(body), 1));
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::LoadSevenDayLearn, { kUid }, 1));
-    QCOMPARE(log.names(), order);
-    const QVariantList got = log.first(kSeven);
+    QCOMPARE(log.order(), order);
+    const QVariantList got = log.args(kSeven);
     QCOMPARE(got.at(0).toBool(), ok);
     QCOMPARE(got.at(1).toString(), msg);
     COMPARE_ROWS(got.at(2).value<taskMapList>(), rowsOf(rows));
     if (order.contains(kFalse))
-        QCOMPARE(log.first(kFalse).at(0).toInt(), QJsonDocument::fromJson(body).object().value("code").toInt());
+        QCOMPARE(log.args(kFalse).at(0).toInt(), QJsonDocument::fromJson(body).object().value("code").toInt());
 }
 
 // --- today's list ---
@@ -411,10 +365,10 @@ void TestLearningRequests::sevenDayConversion()
 void TestLearningRequests::todayListOfTheDataSet()
 {
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::LoadTodayLearnList, { kUid }, 1));
-    QCOMPARE(log.names(), QStringList { kList });
-    const QVariantList got = log.args(0);
+    QCOMPARE(log.order(), QStringList { kList });
+    const QVariantList got = log.argsAt(0);
     QCOMPARE(got.at(0).toBool(), true);
     QCOMPARE(got.at(1).toString(), QStringLiteral("ok"));
     const taskMapList rows = got.at(2).value<taskMapList>();
@@ -471,11 +425,11 @@ void TestLearningRequests::todayListConversion()
     QFETCH(QString, rows);
     QVERIFY(StandIn::shared().setFault(m_scope, pathOf(TaskType::LoadTodayLearnList), "body", QString::fromUtf8(body), 1));
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::LoadTodayLearnList, { kUid }, 1));
-    QCOMPARE(log.names(), order);
-    QCOMPARE(log.args(0).at(0).toBool(), ok);
-    COMPARE_ROWS(log.args(0).at(2).value<taskMapList>(), rowsOf(rows));
+    QCOMPARE(log.order(), order);
+    QCOMPARE(log.argsAt(0).at(0).toBool(), ok);
+    COMPARE_ROWS(log.argsAt(0).at(2).value<taskMapList>(), rowsOf(rows));
 }
 
 // --- removing lessons ---
@@ -483,20 +437,20 @@ void TestLearningRequests::todayListConversion()
 void TestLearningRequests::deleteAnswersEveryId()
 {
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     // The middle id is not on the list; the last one goes on all the same.
     QVERIFY(run(pool, TaskType::DeleteTodayLearnCourse, { "800101", "5", "800103" }, 3));
-    QCOMPARE(log.names(), (QStringList { kDelete, kDelete, kFalse, kDelete }));
-    QCOMPARE(log.args(0), (QVariantList { true, "ok" }));
-    QCOMPARE(log.args(1).at(0).toBool(), false);
-    QCOMPARE(log.args(1).at(1).toString(), QStringLiteral("课程不在今日学习中"));
-    QCOMPARE(log.args(2), QVariantList { 40004 });
-    QCOMPARE(log.args(3), (QVariantList { true, "ok" }));
+    QCOMPARE(log.order(), (QStringList { kDelete, kDelete, kFalse, kDelete }));
+    QCOMPARE(log.argsAt(0), (QVariantList { true, "ok" }));
+    QCOMPARE(log.argsAt(1).at(0).toBool(), false);
+    QCOMPARE(log.argsAt(1).at(1).toString(), QStringLiteral("课程不在今日学习中"));
+    QCOMPARE(log.argsAt(2), QVariantList { 40004 });
+    QCOMPARE(log.argsAt(3), (QVariantList { true, "ok" }));
 
-    PoolLog after(&pool);
+    SignalRecorder after(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::LoadTodayLearnList, { kUid }, 4));
     QStringList ids;
-    for (const taskStringMap& row : after.args(0).at(2).value<taskMapList>())
+    for (const taskStringMap& row : after.argsAt(0).at(2).value<taskMapList>())
         ids << row.value("id");
     QCOMPARE(ids, (QStringList { "800102", "800104" }));
 }
@@ -509,12 +463,12 @@ void TestLearningRequests::todayTimeIsReadLocally()
     db.saveTodayLearn(250, day(0), kUid);
     db.saveTodayLearn(80, day(-1), kUid);
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::LoadTodayTime, { kUid }, 0));
     QVERIFY(run(pool, TaskType::LoadTodayTime, { "77" }, 0));
-    QCOMPARE(log.names(), (QStringList { kTime, kTime }));
-    QCOMPARE(log.args(0), (QVariantList { true, QStringLiteral("数据返回成功"), "250" }));
-    QCOMPARE(log.args(1), (QVariantList { true, QStringLiteral("数据返回成功"), "0" }));
+    QCOMPARE(log.order(), (QStringList { kTime, kTime }));
+    QCOMPARE(log.argsAt(0), (QVariantList { true, QStringLiteral("数据返回成功"), "250" }));
+    QCOMPARE(log.argsAt(1), (QVariantList { true, QStringLiteral("数据返回成功"), "0" }));
 }
 
 // --- rejections of the stand-in ---
@@ -555,12 +509,12 @@ void TestLearningRequests::rejectedByTheService()
     if (guest)
         HttpFunc::setGuestCredentials();
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, 1));
-    QCOMPARE(log.names(), order);
-    QCOMPARE(log.first(kFalse), QVariantList { code });
+    QCOMPARE(log.order(), order);
+    QCOMPARE(log.args(kFalse), QVariantList { code });
     if (order.size() > 1) {
-        const QVariantList got = log.args(0);
+        const QVariantList got = log.argsAt(0);
         QCOMPARE(got.at(0).toBool(), false);
         QVERIFY(!got.at(1).toString().isEmpty());  // the service's message
         if (got.size() > 2) {
@@ -615,14 +569,14 @@ void TestLearningRequests::failedTransfers()
         HttpFunc::setTimeoutForTesting(300);
     QVERIFY(StandIn::shared().setFault(m_scope, pathOf(type), kind, value, 1));
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, argsOf(type), 1));
-    QCOMPARE(log.names(), order);
+    QCOMPARE(log.order(), order);
     if (order.isEmpty())
         return;
     if (order.contains(kTimeOut))
-        QCOMPARE(log.first(kTimeOut), QVariantList { QString() });
-    const QVariantList got = log.args(order.size() - 1);
+        QCOMPARE(log.args(kTimeOut), QVariantList { QString() });
+    const QVariantList got = log.argsAt(order.size() - 1);
     QCOMPARE(got.at(0).toBool(), false);
     QCOMPARE(got.at(1).toString(), QString());
     if (got.size() > 2) {
@@ -655,11 +609,11 @@ void TestLearningRequests::shortArgumentLists()
     QFETCH(QStringList, order);
     storeDays();
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, 0));
-    QCOMPARE(log.names(), order);
+    QCOMPARE(log.order(), order);
     if (!order.isEmpty())
-        QCOMPARE(log.args(0).at(0).toBool(), false);
+        QCOMPARE(log.argsAt(0).at(0).toBool(), false);
 }
 
 QTEST_GUILESS_MAIN(TestLearningRequests)
