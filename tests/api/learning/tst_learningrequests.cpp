@@ -8,6 +8,7 @@
 #include "core/store/connectionpool.h"
 #include "core/store/sqlitedb.h"
 #include "core/store/storeclock.h"
+#include "rawstore.h"
 #include "signalrecorder.h"
 #include "standin.h"
 #include "standinsession.h"
@@ -44,19 +45,6 @@ const QStringList kPoolSignals { kFalse, kTimeOut, kUpload, kSeven, kList, kDele
 QString day(int offset)
 {
     return kToday.addDays(offset).toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-void execRaw(const QString& sql)
-{
-    const QString name = QStringLiteral("learning-raw");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(ConnectionPool::databasePath());
-        if (db.open())
-            QSqlQuery(db).exec(sql);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
 }
 
 // The value of a recorded parameter, decoded by the stand-in.
@@ -152,7 +140,7 @@ void TestLearningRequests::cleanupTestCase()
 
 void TestLearningRequests::init()
 {
-    execRaw(QStringLiteral("delete from TodayLearn"));
+    execOnStoreFile(QStringLiteral("delete from TodayLearn"));
     m_scope = StandIn::uniqueScope(QStringLiteral("learning"));
     QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
     HttpFunc::setDevice(QStringLiteral("DEVICE-LEARNING"));
@@ -261,7 +249,7 @@ void TestLearningRequests::uploadOfAnOddStoredDay()
 {
     // Seconds that are no number are sent as 0; the reply still names the row as it is stored,
     // so that exactly that row can be removed.
-    execRaw(QStringLiteral("insert into TodayLearn (date, learnedseconds, userId) values ('2024-05-18', 'lots', '4242')"));
+    execOnStoreFile(QStringLiteral("insert into TodayLearn (date, learnedseconds, userId) values ('2024-05-18', 'lots', '4242')"));
     TaskPool pool;
     SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::UpdateTodayLearn, { kUid }, 1));

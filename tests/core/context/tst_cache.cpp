@@ -4,6 +4,7 @@
 // network, the membership end date of member lessons, cover pictures and files by address.
 #include "api/httpfunc.h"
 #include "api/taskpool.h"
+#include "contextfixture.h"
 #include "core/context/contexttask.h"
 #include "core/store/cacherecord.h"
 #include "core/store/connectionpool.h"
@@ -284,9 +285,7 @@ void TestCache::initTestCase()
     QVERIFY2(StandIn::shared().isAvailable(), "stand-in service not running");
     m_scope = StandIn::uniqueScope(QStringLiteral("ctxcache"));
     m_base = StandIn::shared().apiBase(m_scope);
-    writeFile(m_appDir.filePath("config.ini"), "[config]\nhost=" + m_base.toUtf8() + "\n");
-    StoragePaths::setApplicationDirForTesting(m_appDir.path());
-    ContextTask::initialize();
+    QVERIFY(startContextIn(m_appDir.path(), m_base));
     HttpFunc::setAk(kAk);
     HttpFunc::setSk(kSk);
     HttpFunc::setUid(kUid);

@@ -2,6 +2,7 @@
 // as lesson records of the course-list map and as the context's list signals; the reply slots'
 // rules on exact rows; and the lesson queries and learned-seconds flushes over all record maps.
 #include "api/taskpool.h"
+#include "contextfixture.h"
 #include "core/context/contexttask.h"
 #include "core/store/cacherecord.h"
 #include "core/store/courserecord.h"
@@ -198,12 +199,7 @@ void TestCourseLists::initTestCase()
     QVERIFY(m_home.isValid());
     QVERIFY(StandIn::shared().isAvailable());
     m_scope = StandIn::uniqueScope(QStringLiteral("ctxcourses"));
-    QFile config(m_appDir.filePath("config.ini"));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("[config]\nhost=" + StandIn::shared().apiBase(m_scope).toUtf8() + "\n");
-    config.close();
-    StoragePaths::setApplicationDirForTesting(m_appDir.path());
-    ContextTask::initialize();
+    QVERIFY(startContextIn(m_appDir.path(), StandIn::shared().apiBase(m_scope)));
     m_pool = ContextTask::taskPoolForTesting();
     QVERIFY(m_pool);
 

@@ -4,6 +4,7 @@
 // membership end date of cached lessons.
 #include "api/httpfunc.h"
 #include "api/taskpool.h"
+#include "contextfixture.h"
 #include "core/context/contexttask.h"
 #include "core/store/cacherecord.h"
 #include "core/store/courserecord.h"
@@ -105,14 +106,6 @@ CacheRecord* cached(const QString& id, const QString& grade, const QString& plat
     return r;
 }
 
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(data);
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -204,9 +197,7 @@ void TestCourseMedia::initTestCase()
     QVERIFY2(StandIn::shared().isAvailable(), "stand-in service not running");
     m_scope = StandIn::uniqueScope(QStringLiteral("ctxmedia"));
     m_base = StandIn::shared().apiBase(m_scope);
-    writeFile(m_appDir.filePath("config.ini"), "[config]\nhost=" + m_base.toUtf8() + "\n");
-    StoragePaths::setApplicationDirForTesting(m_appDir.path());
-    ContextTask::initialize();
+    QVERIFY(startContextIn(m_appDir.path(), m_base));
     QCOMPARE(ContextTask::instance()->getApiBaseUrl(), m_base);
     // Signed requests, so that the stand-in checks every canonical string.
     HttpFunc::setAk(kAk);

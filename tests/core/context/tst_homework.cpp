@@ -3,6 +3,7 @@
 // local database, and the emptying of the store when the user leaves.
 #include "api/httpfunc.h"
 #include "api/taskpool.h"
+#include "contextfixture.h"
 #include "core/context/contexttask.h"
 #include "core/store/connectionpool.h"
 #include "core/store/courserecord.h"
@@ -10,6 +11,7 @@
 #include "core/util/storagepaths.h"
 #include "learning/store/classworkmap.h"
 #include "learning/store/classworkrecord.h"
+#include "rawstore.h"
 #include "signalrecorder.h"
 #include "standin.h"
 #include "standinsession.h"
@@ -116,14 +118,6 @@ const QString kAk = QStringLiteral("AK-context-homework");
 const QString kSk = QStringLiteral("sk-Context_homework3");
 const QString kStudent = QStringLiteral("S5150");
 
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(data);
-}
-
 // Every WorkCourseInfo row: lesson id, learned seconds, homework id, detail id, user id.
 QList<QStringList> workRows()
 {
@@ -148,15 +142,7 @@ QList<QStringList> workRows()
 
 void deleteWorkRows()
 {
-    const QString name = QStringLiteral("homework-clear");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(ConnectionPool::databasePath());
-        if (db.open())
-            QSqlQuery(db).exec(QStringLiteral("delete from WorkCourseInfo"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    execOnStoreFile(QStringLiteral("delete from WorkCourseInfo"));
 }
 
 QStringList stringsOf(const QVariant& value)
@@ -217,9 +203,7 @@ void TestHomework::initTestCase()
 {
     QVERIFY(m_home.isValid());
     QVERIFY(StandIn::shared().isAvailable());
-    writeFile(m_appDir.filePath("config.ini"), "[config]\nhost=http://127.0.0.1:9\n");
-    StoragePaths::setApplicationDirForTesting(m_appDir.path());
-    ContextTask::initialize();
+    QVERIFY(startContextIn(m_appDir.path(), QStringLiteral("http://127.0.0.1:9")));
     QVERIFY(ContextTask::taskPoolForTesting());
 }
 

@@ -4,6 +4,7 @@
 #include "api/httpfunc.h"
 #include "api/task.h"
 #include "api/taskpool.h"
+#include "contextfixture.h"
 #include "core/context/contexttask.h"
 #include "core/store/connectionpool.h"
 #include "core/store/courserecord.h"
@@ -11,6 +12,7 @@
 #include "core/store/sqlitedb.h"
 #include "core/store/storeclock.h"
 #include "core/util/storagepaths.h"
+#include "rawstore.h"
 #include "signalrecorder.h"
 #include "standin.h"
 #include "standinsession.h"
@@ -60,19 +62,6 @@ Rows storedRows()
     }
     QSqlDatabase::removeDatabase(name);
     return rows;
-}
-
-void execRaw(const QString& sql)
-{
-    const QString name = QStringLiteral("learnrecord-raw");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(ConnectionPool::databasePath());
-        if (db.open())
-            QSqlQuery(db).exec(sql);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
 }
 
 QString text(const QDate& date)
@@ -166,12 +155,7 @@ void TestLearnRecord::initTestCase()
     QVERIFY(m_home.isValid());
     QVERIFY2(StandIn::shared().isAvailable(), "stand-in service not running");
     m_scope = StandIn::uniqueScope(QStringLiteral("learnrecord"));
-    QFile config(m_appDir.filePath("config.ini"));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("[config]\nhost=" + StandIn::shared().apiBase(m_scope).toUtf8() + "\n");
-    config.close();
-    StoragePaths::setApplicationDirForTesting(m_appDir.path());
-    ContextTask::initialize();
+    QVERIFY(startContextIn(m_appDir.path(), StandIn::shared().apiBase(m_scope)));
     m_day = QDate(2024, 3, 1);
 }
 
@@ -185,8 +169,8 @@ void TestLearnRecord::init()
     setClock(m_day, QTime(12, 0));
     ContextTask::flushLearnTime();
     ContextTask::removeUploadedLearnDays(SqliteDb().selectOldTodayLearn());
-    execRaw(QStringLiteral("delete from TodayLearn"));
-    execRaw(QStringLiteral("delete from CourseInfo"));
+    execOnStoreFile(QStringLiteral("delete from TodayLearn"));
+    execOnStoreFile(QStringLiteral("delete from CourseInfo"));
     ContextTask::flushLearnTime();
     QCOMPARE(storedRows(), Rows());
     Access::learnRecordMap()->clear();

@@ -1,10 +1,12 @@
 // Learning time of the context: the per-day map, its flush into TodayLearn, today's answer, the
 // day roll-over at midnight, and which user each day is written under.
+#include "contextfixture.h"
 #include "core/context/contexttask.h"
 #include "core/store/connectionpool.h"
 #include "core/store/sqlitedb.h"
 #include "core/store/storeclock.h"
 #include "core/util/storagepaths.h"
+#include "rawstore.h"
 #include "signalrecorder.h"
 #include "temphome.h"
 
@@ -51,15 +53,7 @@ Rows storedRows()
 
 void deleteAllRows()
 {
-    const QString name = QStringLiteral("learntime-clear");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(ConnectionPool::databasePath());
-        if (db.open())
-            QSqlQuery(db).exec(QStringLiteral("delete from TodayLearn"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    execOnStoreFile(QStringLiteral("delete from TodayLearn"));
 }
 
 void setClock(const QDate& date, const QTime& time)
@@ -120,12 +114,7 @@ private:
 void TestLearnTime::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    QFile config(m_appDir.filePath("config.ini"));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("[config]\nhost=http://127.0.0.1:1\n");
-    config.close();
-    StoragePaths::setApplicationDirForTesting(m_appDir.path());
-    ContextTask::initialize();
+    QVERIFY(startContextIn(m_appDir.path(), QStringLiteral("http://127.0.0.1:1")));
     m_day = QDate(2024, 3, 1);
 }
 
