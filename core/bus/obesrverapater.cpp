@@ -1,0 +1,6 @@
+#include "core/bus/obesrverapater.h"
+
+obesrverApater::obesrverApater(QObject* parent)
+    : QObject(parent)
+{
+}
