@@ -218,7 +218,8 @@ void Task::emitFailure()
         sigGetOrderReply(false, QString(), false);
         break;
     case TaskType::GetPayQrCode:
-        sigGetQRcodeContentReply(false, QString(), QString(), m_args.value(3));
+        // As a refused payment text: no trade number, no text, no pay kind.
+        sigGetQRcodeContentReply(false, QString(), QString(), QString());
         break;
     case TaskType::QueryOrderState:
         sigQueryOrderStateReply(false);

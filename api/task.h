@@ -173,6 +173,10 @@ private:
     void saveAddressToFile(const QString& url, const QByteArray& canonical, const QString& addressKey,
                            const QString& savePath);
     void onSaveAsDownloadResult(int code, QString message);
+    // -- orders and payment
+    void getOrder();
+    void getPayQrCode();
+    void queryOrderState();
     // -- class homework
     void loadClassList();
     void loadClassWorkList();

@@ -228,6 +228,18 @@ public:
     // call it without holding it.
     static void clearClassWork();
 
+    // --- orders and payment ---
+    // Places an order (sigGetOrderReply). orderList: the JSON array text of the items, as
+    // orderListOf builds it; an empty addressId is sent as "0".
+    static void getOrder(const QString& orderList, const QString& userCouponId, const QString& addressId);
+    // The payment text of an order for a pay kind (sigGetQRcodeContentReply); only "WX" has one.
+    static void getPayQrCode(const QString& orderId, const QString& payKind);
+    // Whether the payment of a trade number has been made (sigQueryOrderStateReply).
+    static void queryOrderState(const QString& outTradeNo);
+    // The order list of one item, [{"dataId":<id>,"dataType":<type>}] with both as JSON numbers;
+    // empty when either text is not a whole decimal number a JSON number holds exactly.
+    static QString orderListOf(const QString& dataId, const QString& dataType);
+
     // --- catalogue ---
     static void loadGradeKnowledge(int learnStage, bool post);
     static void loadCategoryDataByGK(int gradeId, int knowledgeId, bool post);
