@@ -186,11 +186,14 @@ void Task::emitFailure()
     case TaskType::LoadUserInfo:
         sigLoadUserInfoReply(false, QString(), {});
         break;
+    // -- account, version and logs: the start-up goes on without an update offer
     case TaskType::VersionControl:
-        sigVersionControlReply(false, QString(), {});
+        sigVersionControlReply(true, QStringLiteral("versionControl error param"),
+                               { { QStringLiteral("isNeedUpdate"), QStringLiteral("false") } });
         break;
     case TaskType::VersionUpdate:
-        sigVersionUpdateReply(false, QString(), {});
+        sigVersionUpdateReply(false, QStringLiteral("3_ParameterError_versionUpdate"),
+                              { { QStringLiteral("isNeedUpdate"), QStringLiteral("false") } });
         break;
     case TaskType::OpenWebUrl:
         sigOpenWebUrlReply(false, QString(), QString());

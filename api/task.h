@@ -118,6 +118,18 @@ public:
     using WrapCacheFileStep = bool (*)(const QString& lessonId);
     static void setCacheSteps(SaveCacheRowStep saveRow, WrapCacheFileStep wrapFinished);
 
+    // -- account, version and logs
+    // The service's sites that signed web links (types 16 and 17) may lead to: the passport base
+    // URL the links go through, and the service's other base URLs. The API base URL of the
+    // request counts as one of them as well. Until set, links lead nowhere but to the API host.
+    static void setWebLinkSites(const QString& passportBaseUrl, const QStringList& otherBaseUrls);
+    // The link of a page address that signs the user in on the way, or the page address itself
+    // for a guest; empty when the address is not an http(s) page on one of the service's hosts.
+    static QString signedWebLink(const QString& pageUrl, const QString& apiBaseUrl);
+    // The callback address of a signed link: its bytes in the "GB2312" code page, each byte but
+    // letters, digits, "-", ".", "_" and "~" written as "%" and two upper-case hex digits.
+    static QString encodeCallbackUrl(const QString& pageUrl);
+
 public slots:
     void slotSaveAsUpdateProgress(qlonglong bytesSent, qlonglong bytesTotal);
     void slotSaveAsDownloadResult(qlonglong retCode);
@@ -188,6 +200,21 @@ private:
     // The progress text: a compact JSON array with one object of five strings per whole group
     // of five arguments from index first on.
     static QString homeworkProgressText(const QStringList& args, int first);
+    // -- account, version and logs
+    void loadUserInfo();
+    // The marketing picture of a grade after the profile: description and picture file; silent
+    // when there is no pop-up to offer.
+    void loadPopUpPicture(int gradeId, const QString& userId, const QString& baseUrl);
+    void loadUserMemberInfo();
+    void versionControl();
+    void versionUpdate();
+    void openWebUrl();
+    void openWebViewUrl();
+    void uploadLog();
+    void addLogInfo();
+    void addOsInfo();
+    // The version check and the online-update check send the same form to their own paths.
+    int sendVersionRequest(QByteArray& body);
 
     TaskPool* m_owner;
     int m_type = 0;

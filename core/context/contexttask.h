@@ -240,6 +240,29 @@ public:
     // empty when either text is not a whole decimal number a JSON number holds exactly.
     static QString orderListOf(const QString& dataId, const QString& dataType);
 
+    // --- account, version and logs ---
+    // The signed-in user's profile (sigUserInfo, then sigLoadMarketInfo for the grade's pop-up);
+    // returns the user id, also when nothing is sent.
+    static QString loadUserInfo(bool post);
+    // The user's memberships; the reply refreshes the end dates of the cached member lessons.
+    static void loadUserMemberInfo(bool post);
+    // The version check (sigVersionControl, sigJingPinOnOff) and the online-update check
+    // (sigVersionUpdate, sigVersionControl, sigPrivacyVersion) of the given client version, which
+    // becomes getClientVersion() whatever post is.
+    static void checkVersionControl(const QString& clientVersion, bool post);
+    static void checkVersionUpdate(const QString& clientVersion, bool post);
+    // A page of the service's sites as a link that signs the user in on the way, for the system
+    // browser (sigOpenWebUrl) or an embedded web view (sigOpenWebViewUrl). Any other address is
+    // refused (false and an empty link).
+    static void openWebUrl(const QString& url, bool post);
+    static void openWebViewUrl(const QString& url, bool post);
+    // The error report of a crash: the user's description and the dump's remote log path.
+    static void addLogInfo(const QString& errorDescription, const QString& logPath, bool post);
+    // The signed-in user's operating system.
+    static void addOsInfo(bool post);
+    // Uploads a crash dump to the remote log path; the local file is removed once uploaded.
+    static void uploadLog(const QString& logPath, const QString& localFile);
+
     // --- catalogue ---
     static void loadGradeKnowledge(int learnStage, bool post);
     static void loadCategoryDataByGK(int gradeId, int knowledgeId, bool post);

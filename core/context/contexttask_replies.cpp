@@ -6,9 +6,4 @@ void ContextTask::slotLoginReplay(bool, QString, QString) {}
 void ContextTask::slotGetImageCode(bool, QString, QString) {}
 void ContextTask::slotImageCodeReply(bool, QString, QString) {}
 void ContextTask::slotLogoutReplay(bool, QString) {}
-void ContextTask::slotLoadUserInfoReply(bool, QString, QMap<QString, QString>) {}
-void ContextTask::slotVersionControlReply(bool, QString, QMap<QString, QString>) {}
 void ContextTask::slotPrivacyVersionReply(bool, QString) {}
-void ContextTask::slotOpenWebUrlReply(bool, QString, QString) {}
-void ContextTask::slotOpenWebViewUrlReply(bool, QString, QString) {}
-void ContextTask::slotLoadUserMemberInfo(bool, QString, bool, taskMapList) {}
