@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 
 #include <initializer_list>
 
@@ -129,7 +130,8 @@ void MyTitleBar::buildForm()
     m_search = new SearchWidget(this);
     m_search->setFixedHeight(50);
 
-    auto* leftGroup = new QHBoxLayout;
+    m_leftGroup = new QHBoxLayout;
+    auto* leftGroup = m_leftGroup;
     leftGroup->setContentsMargins(0, 0, 0, 0);
     leftGroup->setSpacing(20);
     leftGroup->addWidget(m_buttonBack);
@@ -138,7 +140,8 @@ void MyTitleBar::buildForm()
     leftGroup->addWidget(m_buttonPre);
     leftGroup->addWidget(m_buttonNext);
 
-    auto* toolGroup = new QHBoxLayout;
+    m_toolGroup = new QHBoxLayout;
+    auto* toolGroup = m_toolGroup;
     toolGroup->setContentsMargins(0, 0, 12, 0);
     toolGroup->setSpacing(20);
     toolGroup->addWidget(m_buttonClearCache);
@@ -149,7 +152,8 @@ void MyTitleBar::buildForm()
     toolGroup->addWidget(m_buttonUpdate);
     toolGroup->addWidget(m_userPhoto);
 
-    auto* windowGroup = new QHBoxLayout;
+    m_windowGroup = new QHBoxLayout;
+    auto* windowGroup = m_windowGroup;
     windowGroup->setContentsMargins(0, 0, 0, 0);
     windowGroup->setSpacing(30);
     windowGroup->addWidget(m_buttonMin);
@@ -157,7 +161,8 @@ void MyTitleBar::buildForm()
     windowGroup->addWidget(m_buttonMax);
     windowGroup->addWidget(m_buttonClose);
 
-    auto* rightGroup = new QHBoxLayout;
+    m_rightGroup = new QHBoxLayout;
+    auto* rightGroup = m_rightGroup;
     rightGroup->setContentsMargins(0, 0, 0, 0);
     rightGroup->setSpacing(20);
     rightGroup->addLayout(toolGroup);
@@ -253,6 +258,7 @@ void MyTitleBar::setTitleBarType(int type)
     }
     m_buttonPre->setVisible(false);
     m_buttonNext->setVisible(false);
+    fitLayout();
 }
 
 void MyTitleBar::setBackgroundColor(int r, int g, int b, int a)
@@ -297,6 +303,7 @@ void MyTitleBar::setLogo(const QString& path)
     const QPixmap logo = QPixmap(path).scaled(140, 37, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     m_logo->setPixmap(logo);
     m_logo->setFixedWidth(140);
+    fitLayout();
 }
 
 void MyTitleBar::setDefaultLogo()
@@ -530,6 +537,39 @@ void MyTitleBar::enterEvent(QEvent* event)
 void MyTitleBar::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
+}
+
+void MyTitleBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitLayout();
+}
+
+void MyTitleBar::fitLayout()
+{
+    setCompact(false);
+    if (m_mainLayout->minimumSize().width() > width())
+        setCompact(true);
+}
+
+void MyTitleBar::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    m_mainLayout->setSpacing(compact ? 10 : 30);
+    m_leftGroup->setSpacing(compact ? 10 : 20);
+    m_toolGroup->setSpacing(compact ? 12 : 20);
+    m_windowGroup->setSpacing(compact ? 16 : 30);
+    m_rightGroup->setSpacing(compact ? 12 : 20);
+    m_search->setMinimumWidth(compact ? 150 : 232);
+    if (compact && !m_logo->isHidden()) {
+        m_logo->hide();
+        m_logoHiddenByFit = true;
+    } else if (!compact && m_logoHiddenByFit) {
+        m_logo->show();
+        m_logoHiddenByFit = false;
+    }
 }
 
 void MyTitleBar::paintEvent(QPaintEvent* event)

@@ -117,6 +117,7 @@ protected:
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildForm();
@@ -124,6 +125,10 @@ private:
     QPushButton* makeButton(const QString& toolTip, QSize size, const QString& picture, const QString& slices,
                             const QString& extraStyle = QString());
     bool isMaximiseLayout() const;
+    // Narrow bars (the main window on a 1024-pixel screen) use smaller gaps, a narrower search
+    // box and no logo, so that every control of the layout stays visible and clickable.
+    void fitLayout();
+    void setCompact(bool compact);
 
     QLabel* m_logo = nullptr;
     QLabel* m_title = nullptr;
@@ -142,6 +147,12 @@ private:
     QPushButton* m_buttonEyeCare = nullptr;
     QPushButton* m_buttonClearCache = nullptr;
     QHBoxLayout* m_mainLayout = nullptr;
+    QHBoxLayout* m_leftGroup = nullptr;
+    QHBoxLayout* m_toolGroup = nullptr;
+    QHBoxLayout* m_windowGroup = nullptr;
+    QHBoxLayout* m_rightGroup = nullptr;
+    bool m_compact = false;
+    bool m_logoHiddenByFit = false;
     int m_colorR = 0;
     int m_colorG = 0;
     int m_colorB = 0;
