@@ -240,6 +240,31 @@ public:
     // empty when either text is not a whole decimal number a JSON number holds exactly.
     static QString orderListOf(const QString& dataId, const QString& dataType);
 
+    // --- sign-in ---
+    // Password sign-in (also with an image code), image code, sign-in by the login page,
+    // remembered sign-in and logout. Each stores what its reply needs (phone, remember flag)
+    // under the context lock before the request goes out; nothing is sent when post is false.
+    static void login(const QString& phone, const QString& password, const QString& imageCode, bool remember,
+                      bool post);
+    static void getImageCode(const QString& phone, bool post);
+    static void parseWebLogin(const QString& json, bool post);
+    static void autoLogin();
+    static int checkAutoLogin();   // AutoLoginState
+    QString getLastLoginUser();
+    static int logout(bool post);   // always 0
+
+    // --- preferences ---
+    // Search history, browse record and eye-care interval are snapshots taken at sign-in; saving
+    // writes the database for the bound user and leaves the snapshot as it is.
+    static QStringList getSearchRecords();
+    static void saveSearchRecords(const QStringList& texts);
+    void loadUserBrowseRecord();
+    static QStringList getUserBrowseRecord();
+    static void saveUserBrowseRecord(const QStringList& ids);
+    static int getEyeCareTime();
+    static void saveEyeCareTime(int interval, bool store);
+    static void savePrivacyVersion(const QString& version);
+
     // --- account, version and logs ---
     // The signed-in user's profile (sigUserInfo, then sigLoadMarketInfo for the grade's pop-up);
     // returns the user id, also when nothing is sent.
@@ -367,6 +392,10 @@ private:
     void readConfig();
     void connectTaskPool();
     void cleanCacheFolder(bool removeAll);
+
+    // Sign-in: what a successful sign-in reply starts for the new user, in order. Takes no lock
+    // while it calls the operations, which take their own.
+    void startSignedInUser(const QString& scrambledPassword);
 
     // The request pattern: base URL first, the user id second when asked, then the values.
     void post(int type, const QStringList& values, bool withUserId);

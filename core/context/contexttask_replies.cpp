@@ -2,8 +2,3 @@
 // topic file of its operations as they arrive; until then a reply changes nothing.
 #include "core/context/contexttask.h"
 
-void ContextTask::slotLoginReplay(bool, QString, QString) {}
-void ContextTask::slotGetImageCode(bool, QString, QString) {}
-void ContextTask::slotImageCodeReply(bool, QString, QString) {}
-void ContextTask::slotLogoutReplay(bool, QString) {}
-void ContextTask::slotPrivacyVersionReply(bool, QString) {}
