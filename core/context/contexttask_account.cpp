@@ -97,7 +97,7 @@ void ContextTask::addLogInfo(const QString& errorDescription, const QString& log
     if (!post)
         return;
     // The user of the latest sign-in on this computer; empty when nobody ever signed in.
-    const QString lastUser = SqliteDb().getLastLoginUserId();
+    const QString lastUser = self->getLastLoginUser();
     self->post(TaskType::AddLogInfo, { logPath, self->appVersion, errorDescription, lastUser }, false);
 }
 
