@@ -1,6 +1,7 @@
 // Sign-in and sign-out: password sign-in, image code, web sign-in and logout. These are the only
 // writers of the request credentials; both requests go out as the guest, whoever was signed in.
 #include "api/task.h"
+#include "api/requestsigner.h"
 
 #include "api/httpfunc.h"
 #include "api/taskdescriptor.h"
@@ -155,7 +156,12 @@ void Task::getImageCode()
 
 void Task::webLogin()
 {
-    // The login page signed the user in itself and handed over the keys.
+    // The login page signed the user in itself and handed over the keys. Keys that no request
+    // could be signed with (no user id from 1 to 2147483647) are no sign-in.
+    if (m_args.at(0).isEmpty() || m_args.at(1).isEmpty() || RequestSigner::signingUid(m_args.at(2)) == 0) {
+        sigLoginReply(false, failureText(ReplyCode::LocalRequestError, QStringLiteral("请求错误。")), QString());
+        return;
+    }
     const QString scrambled = scramblePassword(m_args.at(4));
     HttpFunc::setSk(m_args.at(1));
     HttpFunc::setAk(m_args.at(0));

@@ -7,6 +7,8 @@
 // phone number and the remember flag. The remembered password travels scrambled and is sealed
 // by the store.
 #include "core/context/contexttask.h"
+#include "core/store/courserecord.h"
+#include "core/store/guardedmap.h"
 
 #include "api/taskpool.h"
 #include "core/store/cacherecord.h"
@@ -145,10 +147,15 @@ void ContextTask::startSignedInUser(const QString& scrambledPassword)
         phoneNumber = phone;
         remember = rememberLogin;
     }
-    // Another user than the one bound until now: the homework of the last one goes, so that
-    // the new user neither sees nor writes it.
-    if (ConnectionPool::userId() != user)
+    // Another user than the one bound until now: the homework and today's list of the last one
+    // go, so that the new user neither sees nor writes them.
+    if (ConnectionPool::userId() != user) {
         clearClassWork();
+        // Today's list of the last user too: its records carry that user's learned seconds.
+        QMutexLocker lock(&contextLock());
+        learnRecordIds.clear();
+        learnRecordMap->clear();
+    }
 
     SqliteDb::setUserId(user);
     SqliteDb db;

@@ -85,6 +85,8 @@ private slots:
     void acceptedSignInNeedsUsableKeys_data();
     void acceptedSignInNeedsUsableKeys();
     void webSignInAndLogoutSwapCredentials();
+    void webSignInNeedsUsableKeys_data();
+    void webSignInNeedsUsableKeys();
 
 private:
     // Some other user's keys, so every test sees what a request does to a signed-in state.
@@ -485,6 +487,36 @@ void TestTaskLogin::acceptedSignInNeedsUsableKeys()
         QVERIFY(creds.ak.isEmpty());
         QVERIFY(creds.sk.isEmpty());
     }
+}
+
+void TestTaskLogin::webSignInNeedsUsableKeys_data()
+{
+    QTest::addColumn<QStringList>("keys");  // access key, secret, user id
+    QTest::newRow("user id 0") << QStringList { "AK-web", "sk", "0" };
+    QTest::newRow("no user id") << QStringList { "AK-web", "sk", "" };
+    QTest::newRow("user id not a number") << QStringList { "AK-web", "sk", "12a" };
+    QTest::newRow("user id beyond 32 bits") << QStringList { "AK-web", "sk", "2147483648" };
+    QTest::newRow("no access key") << QStringList { "", "sk", "555" };
+    QTest::newRow("no secret") << QStringList { "AK-web", "", "555" };
+}
+
+// A login page that hands over keys no request could be signed with signs nobody in.
+void TestTaskLogin::webSignInNeedsUsableKeys()
+{
+    QFETCH(QStringList, keys);
+    signInSomeoneElse();
+    const RequestCredentials before = HttpFunc::credentials();
+    TaskPool pool;
+    OrderedSignals seen(&pool);
+    pool.addTask(TaskType::WebLogin, keys + QStringList { "pupil", "abc", "1", StandIn::shared().apiBase(m_scope) });
+    QTRY_COMPARE_WITH_TIMEOUT(seen.log.size(), 1, 15000);
+    QCOMPARE(seen.log.at(0).first, QStringLiteral("sigLoginReply"));
+    QCOMPARE(seen.log.at(0).second,
+             (QVariantList { false, QString::fromUtf8(R"({"code":50030,"msg":"请求错误。"})"), QString() }));
+    const RequestCredentials after = HttpFunc::credentials();
+    QCOMPARE(after.ak, before.ak);
+    QCOMPARE(after.sk, before.sk);
+    QCOMPARE(after.uid, before.uid);
 }
 
 void TestTaskLogin::webSignInAndLogoutSwapCredentials()

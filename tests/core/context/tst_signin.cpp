@@ -623,9 +623,10 @@ void TestSignIn::webSignInText_data()
     QTest::newRow("remember without a password") << full.arg("6201", "", "1") << true << "6201" << false;
     QTest::newRow("remember as text") << full.arg("6201", "pw", "\"1\"") << true << "6201" << false;
     QTest::newRow("remember 2") << full.arg("6201", "pw", "2") << true << "6201" << false;
-    QTest::newRow("user id 0") << full.arg("0", "pw", "0") << true << "0" << false;
+    // Posted, but keys without a usable user id sign nobody in: the sign-in fails.
+    QTest::newRow("user id 0") << full.arg("0", "pw", "0") << true << QString() << false;
     QTest::newRow("user id absent") << QString(R"({"ak":"AK1","sk":"SK1","userName":"pupil","password":"pw"})") << true
-                                    << "0" << false;
+                                    << QString() << false;
     QTest::newRow("not JSON") << QString("{\"ak\":") << false << QString() << false;
     QTest::newRow("an array") << QString(R"([{"ak":"AK1","sk":"SK1","userName":"pupil"}])") << false << QString() << false;
     QTest::newRow("no ak") << QString(R"({"sk":"SK1","userId":6201,"userName":"pupil"})") << false << QString() << false;
@@ -653,6 +654,12 @@ void TestSignIn::webSignInText()
         return;
     }
     QCOMPARE(recorder.count("sigLoginReplay"), 1);
+    if (user.isEmpty()) {
+        QCOMPARE(recorder.args("sigLoginReplay").value(0).toBool(), false);
+        QCOMPARE(HttpFunc::credentials().uid, HttpFunc::guestUid());
+        QVERIFY(HttpFunc::credentials().sk.isEmpty());
+        return;
+    }
     QCOMPARE(recorder.args("sigLoginReplay"),
              (QVariantList { true, scrambled(QJsonDocument::fromJson(text.toUtf8()).object().value("password").toString()),
                              remember }));
@@ -795,6 +802,9 @@ void TestSignIn::secondUserSeesNothingOfTheFirst()
     // The first user opens a homework and learns a little today.
     openHomework(QStringLiteral("z950"), QStringLiteral("7201"));
     QVERIFY(!ContextTask::getWorkInfo("z950").isEmpty());
+    // ... and looks at today's list.
+    ContextTask::loadTodayLearnList(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!ContextTask::getRecordChapterName("800101").isEmpty(), 20000);
     ContextTask::addLearnSeconds(5);
     ContextTask::flushLearnTime();
 
@@ -809,8 +819,9 @@ void TestSignIn::secondUserSeesNothingOfTheFirst()
     QVERIFY(settle());
     QCOMPARE(recorder.args("sigLoginReplay").value(0).toBool(), true);
 
-    // Homework, cache entries and learning days are the second user's only.
+    // Homework, today's list, cache entries and learning days are the second user's only.
     QCOMPARE(ContextTask::getWorkInfo("z950"), QStringList());
+    QCOMPARE(ContextTask::getRecordChapterName("800101"), QString());
     QCOMPARE(cachedLessonIds(), QStringList { second.cachedLesson });
     QCOMPARE(todayAnswer(), QString::number(second.todaySeconds));
     QCOMPARE(ContextTask::getSearchRecords(), second.searches);
