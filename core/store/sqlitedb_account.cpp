@@ -283,14 +283,21 @@ void SqliteDb::insertPrivacyInfo(const QString& version)
 
 void SqliteDb::savePrivacyVersion(const QString& version)
 {
-    if (selectPrivacyVersion().isEmpty()) {
-        insertPrivacyInfo(version);
-        return;
-    }
     PooledConnection connection;
     if (!connection.isValid())
         return;
+    // Whether the row exists decides between insert and update, not whether its text is empty:
+    // a stored empty version would otherwise block every later save.
     QSqlQuery query(connection.database());
+    if (!SqlStatement::exec(query, QStringLiteral("select count(*) from PrivacyInfo where id = 1")) || !query.next())
+        return;
+    const bool exists = query.value(0).toLongLong() > 0;
+    query.finish();
+    if (!exists) {
+        SqlStatement::exec(query, QStringLiteral("insert into PrivacyInfo (id, versionStr) values (1, :version)"),
+                           { { ":version", version } });
+        return;
+    }
     SqlStatement::exec(query, QStringLiteral("update PrivacyInfo set versionStr = :version where id = 1"),
                        { { ":version", version } });
 }

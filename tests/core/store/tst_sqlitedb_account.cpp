@@ -239,6 +239,11 @@ void TestSqliteDbAccount::privacyVersionInsertThenUpdate()
     db.savePrivacyVersion("1.1");
     QCOMPARE(db.selectPrivacyVersion(), QStringLiteral("1.1"));
     QCOMPARE(m_db->rows("select count(*) from PrivacyInfo").value(0).value(0).toInt(), 1);
+    // A stored empty version is still a row: the next save updates it.
+    db.savePrivacyVersion(QString());
+    db.savePrivacyVersion("2.0");
+    QCOMPARE(db.selectPrivacyVersion(), QStringLiteral("2.0"));
+    QCOMPARE(m_db->rows("select count(*) from PrivacyInfo").value(0).value(0).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSqliteDbAccount)
