@@ -547,26 +547,29 @@ void MyTitleBar::resizeEvent(QResizeEvent* event)
 
 void MyTitleBar::fitLayout()
 {
-    setCompact(false);
-    if (m_mainLayout->minimumSize().width() > width())
-        setCompact(true);
+    for (int level = 0; level <= 3; ++level) {
+        setCompactLevel(level);
+        if (m_mainLayout->minimumSize().width() <= width())
+            return;
+    }
 }
 
-void MyTitleBar::setCompact(bool compact)
+void MyTitleBar::setCompactLevel(int level)
 {
-    if (compact == m_compact)
+    if (level == m_compactLevel)
         return;
-    m_compact = compact;
-    m_mainLayout->setSpacing(compact ? 10 : 30);
-    m_leftGroup->setSpacing(compact ? 10 : 20);
-    m_toolGroup->setSpacing(compact ? 12 : 20);
-    m_windowGroup->setSpacing(compact ? 16 : 30);
-    m_rightGroup->setSpacing(compact ? 12 : 20);
-    m_search->setMinimumWidth(compact ? 150 : 232);
-    if (compact && !m_logo->isHidden()) {
+    m_compactLevel = level;
+    const bool tight = level >= 1;
+    m_mainLayout->setSpacing(tight ? 10 : 30);
+    m_leftGroup->setSpacing(tight ? 10 : 20);
+    m_toolGroup->setSpacing(tight ? 12 : 20);
+    m_windowGroup->setSpacing(tight ? 16 : 30);
+    m_rightGroup->setSpacing(tight ? 12 : 20);
+    m_search->setMinimumWidth(level >= 2 ? 150 : 232);
+    if (level >= 3 && !m_logo->isHidden()) {
         m_logo->hide();
         m_logoHiddenByFit = true;
-    } else if (!compact && m_logoHiddenByFit) {
+    } else if (level < 3 && m_logoHiddenByFit) {
         m_logo->show();
         m_logoHiddenByFit = false;
     }

@@ -125,10 +125,11 @@ private:
     QPushButton* makeButton(const QString& toolTip, QSize size, const QString& picture, const QString& slices,
                             const QString& extraStyle = QString());
     bool isMaximiseLayout() const;
-    // Narrow bars (the main window on a 1024-pixel screen) use smaller gaps, a narrower search
-    // box and no logo, so that every control of the layout stays visible and clickable.
+    // Narrow bars (the main window on a screen below 1366 pixels) step down until the layout
+    // fits: 0 as designed, 1 smaller gaps, 2 also a narrower search box, 3 also no logo. Every
+    // control of the layout stays visible and clickable.
     void fitLayout();
-    void setCompact(bool compact);
+    void setCompactLevel(int level);
 
     QLabel* m_logo = nullptr;
     QLabel* m_title = nullptr;
@@ -151,7 +152,7 @@ private:
     QHBoxLayout* m_toolGroup = nullptr;
     QHBoxLayout* m_windowGroup = nullptr;
     QHBoxLayout* m_rightGroup = nullptr;
-    bool m_compact = false;
+    int m_compactLevel = 0;
     bool m_logoHiddenByFit = false;
     int m_colorR = 0;
     int m_colorG = 0;
