@@ -27,6 +27,8 @@ function(velmora_add_test name)
   set(labels "")
   if(T_DISPLAY)
     list(APPEND labels display)
+    # One X server serves the whole run: windows of two display tests must not overlap.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x_display)
   else()
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
