@@ -16,6 +16,10 @@ class SingleApplication : public QApplication
 {
     Q_OBJECT
 public:
+    // The key the client runs under, and the message a later start sends to the first instance.
+    static constexpr const char* instanceKey = "some unique key string";
+    static constexpr const char* otherInstanceMessage = "message from other instance.";
+
     SingleApplication(int& argc, char** argv, const QString& key);
     ~SingleApplication() override;
 

@@ -102,13 +102,13 @@ void TestSingleApplication::firstInstanceSendsNothing()
 {
     QVERIFY(app());
     QVERIFY(!app()->isRunning());
-    QVERIFY(!app()->sendMessage(QStringLiteral("message from other instance.")));
+    QVERIFY(!app()->sendMessage(QString::fromLatin1(SingleApplication::otherInstanceMessage)));
 }
 
 void TestSingleApplication::laterStartHandsItsMessageToTheFirst_data()
 {
     QTest::addColumn<QString>("message");
-    QTest::newRow("designed text") << QStringLiteral("message from other instance.");
+    QTest::newRow("other instance") << QString::fromLatin1(SingleApplication::otherInstanceMessage);
     QTest::newRow("UTF-8 text") << QStringLiteral("打开窗口 ✓ é");
 }
 
@@ -163,7 +163,7 @@ void TestSingleApplication::nextStartAfterTheFirstEndedBecomesFirst()
     QTRY_VERIFY_WITH_TIMEOUT(next.output().contains('\n'), 10000);
     QCOMPARE(next.output().trimmed(), QStringLiteral("first"));
 
-    const QString message = QStringLiteral("message from other instance.");
+    const QString message = QString::fromLatin1(SingleApplication::otherInstanceMessage);
     Instance later(key, message);
     QTRY_VERIFY_WITH_TIMEOUT(later.finished(), 10000);
     QCOMPARE(later.output().trimmed(), QStringLiteral("sent"));

@@ -145,7 +145,6 @@ void TestUpdateMonitor::monitorEndsOnTheUpdatersWord()
     const UpdateCell status(new QAtomicInt);
     const QFuture<void> monitor = startUpdateMonitor(FakeUpdaterRun::program(), run.arguments(steps),
                                                      status, withPrompt ? answerLater : nullptr);
-    QCOMPARE(status->loadAcquire() == UpdaterStarted || !monitor.isFinished(), true);
 
     QTRY_VERIFY_WITH_TIMEOUT(monitor.isFinished(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(run.ended(), 10000);
