@@ -104,6 +104,11 @@ public:
     static QList<QStringList> uploadedDaysOf(const QString& text);
 
     // -- lesson media and course-ware
+    // The course type the service expects for a plate ("1" for featured, exam review and 17).
+    static QString courseTypeOf(const QString& plateId);
+    // URL and canonical string of the lesson-address request (types 5 and 26), from the task's
+    // arguments: [0] base URL, [2] lesson, [3] grade, [4] plate; curriculum as given.
+    void lessonAddressRequest(const QString& curriculumText, QString* url, QByteArray* canonical) const;
     // Where the course-ware request finds the plate id of a lesson (the context's course list);
     // without one every lesson counts as having none.
     using PlateIdLookup = QString (*)(const QString& lessonId);

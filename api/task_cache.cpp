@@ -17,13 +17,6 @@ std::atomic<Task::SaveCacheRowStep> g_saveCacheRow { nullptr };
 std::atomic<Task::WrapCacheFileStep> g_wrapCacheFile { nullptr };
 
 // "1" for the plates 3, 14 and 17 (the whole text, as it is), "10" for every other.
-QString courseTypeOf(const QString& plateId)
-{
-    if (plateId == QLatin1String("3") || plateId == QLatin1String("14") || plateId == QLatin1String("17"))
-        return QStringLiteral("1");
-    return QStringLiteral("10");
-}
-
 } // namespace
 
 void Task::setCacheSteps(SaveCacheRowStep saveRow, WrapCacheFileStep wrapFinished)
@@ -52,20 +45,11 @@ void Task::dealCacheDownFinished()
 
 void Task::saveAsDownload()
 {
-    const QString& lessonId = m_args.at(2);
-    const QString& gradeId = m_args.at(3);
-    const QString& plateId = m_args.at(4);
     const QString& curriculumText = m_args.at(5);
     const QString& savePath = m_args.at(6);
-    const QString courseType = courseTypeOf(plateId);
-
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path),
-                                { m_args.at(0), lessonId, gradeId, plateId, curriculumText, courseType });
-    const QByteArray canonical = canonicalOf({ { QStringLiteral("course_type"), courseType },
-                                               { QStringLiteral("curriculum_type"), curriculumText },
-                                               { QStringLiteral("data_id"), lessonId },
-                                               { QStringLiteral("grade_id"), gradeId },
-                                               { QStringLiteral("plate_id"), plateId } });
+    QString url;
+    QByteArray canonical;
+    lessonAddressRequest(curriculumText, &url, &canonical);
     QString addressKey;
     switch (curriculumText.toInt()) {
     case 1:

@@ -19,13 +19,6 @@ std::atomic<Task::PlateIdLookup> g_plateIdLookup { nullptr };
 enum CourseUrlPurpose : int { PurposePlay = 0, PurposeDownload = 1, PurposeEndDate = 2 };
 
 // "1" for the plates 3, 14 and 17 (the whole text, as it is), "10" for every other.
-QString courseTypeOf(const QString& plateId)
-{
-    if (plateId == QLatin1String("3") || plateId == QLatin1String("14") || plateId == QLatin1String("17"))
-        return QStringLiteral("1");
-    return QStringLiteral("10");
-}
-
 QString stringOf(const QJsonObject& object, const char* key)
 {
     return object.value(QLatin1String(key)).toString();
@@ -47,6 +40,28 @@ qint64 endDateOf(const QJsonObject& object)
 
 } // namespace
 
+QString Task::courseTypeOf(const QString& plateId)
+{
+    if (plateId == QLatin1String("3") || plateId == QLatin1String("14") || plateId == QLatin1String("17"))
+        return QStringLiteral("1");
+    return QStringLiteral("10");
+}
+
+void Task::lessonAddressRequest(const QString& curriculumText, QString* url, QByteArray* canonical) const
+{
+    const QString& lessonId = m_args.at(2);
+    const QString& gradeId = m_args.at(3);
+    const QString& plateId = m_args.at(4);
+    const QString courseType = courseTypeOf(plateId);
+    *url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path),
+                   { m_args.at(0), lessonId, gradeId, plateId, curriculumText, courseType });
+    *canonical = canonicalOf({ { QStringLiteral("course_type"), courseType },
+                               { QStringLiteral("curriculum_type"), curriculumText },
+                               { QStringLiteral("data_id"), lessonId },
+                               { QStringLiteral("grade_id"), gradeId },
+                               { QStringLiteral("plate_id"), plateId } });
+}
+
 void Task::setPlateIdLookup(PlateIdLookup lookup)
 {
     g_plateIdLookup.store(lookup);
@@ -55,20 +70,12 @@ void Task::setPlateIdLookup(PlateIdLookup lookup)
 void Task::getCourseUrl()
 {
     const QString& lessonId = m_args.at(2);
-    const QString& gradeId = m_args.at(3);
-    const QString& plateId = m_args.at(4);
     const int purpose = m_args.at(5).toInt();
     const QString& curriculumText = m_args.at(6);
     const int curriculumType = curriculumText.toInt();
-    const QString courseType = courseTypeOf(plateId);
-
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path),
-                                { m_args.at(0), lessonId, gradeId, plateId, curriculumText, courseType });
-    const QByteArray canonical = canonicalOf({ { QStringLiteral("course_type"), courseType },
-                                               { QStringLiteral("curriculum_type"), curriculumText },
-                                               { QStringLiteral("data_id"), lessonId },
-                                               { QStringLiteral("grade_id"), gradeId },
-                                               { QStringLiteral("plate_id"), plateId } });
+    QString url;
+    QByteArray canonical;
+    lessonAddressRequest(curriculumText, &url, &canonical);
     QByteArray body;
     if (sendGet(url, canonical, body) != HttpResult::Ok) {
         if (purpose == PurposePlay)
