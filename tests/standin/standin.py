@@ -236,10 +236,10 @@ def load_operation_modules():
             if not name.endswith(".py") or name.startswith("_"):
                 continue
             module_name = "standin_operations_" + name[:-3]
-            spec = importlib.util.spec_from_file_location(module_name, os.path.join(OPERATIONS_DIR, name))
-            module = importlib.util.module_from_spec(spec)
+            module_spec = importlib.util.spec_from_file_location(module_name, os.path.join(OPERATIONS_DIR, name))
+            module = importlib.util.module_from_spec(module_spec)
             sys.modules[module_name] = module
-            spec.loader.exec_module(module)
+            module_spec.loader.exec_module(module)
 
 
 # --------------------------------------------------------------------------------------------
@@ -346,12 +346,12 @@ class Fault:
         self.count = count  # -1: forever
 
 
-def make_fault(spec):
+def make_fault(request):
     """Validates a fault as sent to /__control/fault; raises ValueError."""
-    path = spec.get("path")
-    kind = spec.get("kind")
-    value = spec.get("value")
-    count = spec.get("count", -1)
+    path = request.get("path")
+    kind = request.get("kind")
+    value = request.get("value")
+    count = request.get("count", -1)
     if not isinstance(path, str) or not path.startswith("/"):
         raise ValueError("path must start with '/'")
     if kind not in FAULT_KINDS:
@@ -588,10 +588,10 @@ def parse_range(header, size):
     header = header.strip()
     if not header.lower().startswith("bytes="):
         return None
-    spec = header[6:].strip()
-    if "," in spec:
+    ranges = header[6:].strip()
+    if "," in ranges:
         return None  # several ranges: answered with the whole file
-    m = re.fullmatch(r"([0-9]*)\s*-\s*([0-9]*)", spec)
+    m = re.fullmatch(r"([0-9]*)\s*-\s*([0-9]*)", ranges)
     if not m or (m.group(1) == "" and m.group(2) == ""):
         return None
     if m.group(1) == "":
@@ -876,12 +876,12 @@ class Handler(BaseHTTPRequestHandler):
         if self.command != "POST":
             return bad("use POST", 405)
         try:
-            spec = json.loads(body.decode("utf-8") or "{}")
+            request = json.loads(body.decode("utf-8") or "{}")
         except ValueError:
             return bad("body is not JSON")
-        if not isinstance(spec, dict):
+        if not isinstance(request, dict):
             return bad("body must be a JSON object")
-        scope_name = spec.get("scope") or ""
+        scope_name = request.get("scope") or ""
         if not isinstance(scope_name, str) or (scope_name and not SCOPE_RE.match(scope_name)):
             return bad("bad scope name")
         scope = self.service.scope(scope_name)
@@ -890,12 +890,12 @@ class Handler(BaseHTTPRequestHandler):
             return ok()
         if name == "fault":
             try:
-                fault = make_fault(spec)
+                fault = make_fault(request)
             except ValueError as e:
                 return bad(str(e))
             scope.add_fault(fault)
             return ok()
-        uid, ak, sk = spec.get("uid"), spec.get("ak"), spec.get("sk")
+        uid, ak, sk = request.get("uid"), request.get("ak"), request.get("sk")
         if isinstance(uid, int) and not isinstance(uid, bool):
             uid = str(uid)
         if not all(isinstance(v, str) and v for v in (uid, ak)) or not isinstance(sk, str):
