@@ -102,11 +102,11 @@ class StandInTestCase(unittest.TestCase):
             conn.close()
 
     def fault(self, path, kind, value=None, count=None, scope=None):
-        spec = {"scope": self.scope if scope is None else scope, "path": path, "kind": kind,
+        request = {"scope": self.scope if scope is None else scope, "path": path, "kind": kind,
                 "value": value}
         if count is not None:
-            spec["count"] = count
-        status, answer = self.control("fault", spec)
+            request["count"] = count
+        status, answer = self.control("fault", request)
         self.assertEqual((status, answer), (200, {"ok": True}))
 
     def records(self, scope=None):
@@ -525,10 +525,10 @@ class FaultTest(StandInTestCase):
             {"path": "/x", "kind": "code", "value": 1, "count": 0},
             {"path": "/x", "kind": "code", "value": 1, "scope": "../etc"},
         ]
-        for spec in cases:
-            with self.subTest(spec):
-                spec.setdefault("scope", self.scope)
-                status, answer = self.control("fault", spec)
+        for request in cases:
+            with self.subTest(request):
+                request.setdefault("scope", self.scope)
+                status, answer = self.control("fault", request)
                 self.assertEqual(status, 400)
                 self.assertIs(answer["ok"], False)
 
