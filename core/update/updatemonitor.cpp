@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
@@ -104,14 +105,22 @@ void setUpdateSegmentKey(const QString& key)
 void updateMonitor(const QString& program, const QStringList& arguments, const UpdateCell& status,
                    UpdatePrompt prompt)
 {
+    const QFileInfo updater(program);
+    if (program.isEmpty() || !updater.isFile() || !updater.isExecutable()) {
+        setStatus(status, UpdaterStartFailed);
+        return;
+    }
+    // The segment is made (and a stale byte of a crashed run reset) before the updater starts,
+    // so the updater can never attach first and have its predecessor's "ready" answered.
+    // Kept until the process ends: the updater may still look at the byte after the monitor.
+    auto* memory = new SharedMemory(updateSegmentKey(), segmentSize);
     qint64 pid = 0;
-    if (program.isEmpty() || !QProcess::startDetached(program, arguments, QString(), &pid)) {
+    if (!QProcess::startDetached(program, arguments, QString(), &pid)) {
+        delete memory;
         setStatus(status, UpdaterStartFailed);
         return;
     }
     setStatus(status, UpdaterStarted);
-    // Kept until the process ends: the updater may still look at the byte after the monitor.
-    auto* memory = new SharedMemory(updateSegmentKey(), segmentSize);
 
     // First phase: wait for the updater to get ready. Whether it still runs is asked before the
     // byte is read, so a last value it wrote before ending is still acted on.
