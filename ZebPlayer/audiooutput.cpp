@@ -1,4 +1,4 @@
-#include "audiooutput.h"
+#include "ZebPlayer/audiooutput.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,9 +14,9 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "audiothread.h"
-#include "playbackstate.h"
-#include "zeblog.h"
+#include "ZebPlayer/audiothread.h"
+#include "ZebPlayer/playbackstate.h"
+#include "ZebPlayer/zeblog.h"
 
 namespace {
 const uint64_t kDownmixBits = AV_CH_STEREO_LEFT | AV_CH_STEREO_RIGHT;

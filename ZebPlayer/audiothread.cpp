@@ -1,9 +1,9 @@
-#include "audiothread.h"
+#include "ZebPlayer/audiothread.h"
 
 #include <SDL2/SDL.h>
 
-#include "playerthread.h"
-#include "zeblog.h"
+#include "ZebPlayer/playerthread.h"
+#include "ZebPlayer/zeblog.h"
 
 AudioThread::AudioThread(PlayerThread* engine)
     : m_engine(engine)

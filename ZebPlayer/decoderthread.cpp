@@ -1,4 +1,4 @@
-#include "decoderthread.h"
+#include "ZebPlayer/decoderthread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +14,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "playbackstate.h"
-#include "playerthread.h"
-#include "zeblog.h"
+#include "ZebPlayer/playbackstate.h"
+#include "ZebPlayer/playerthread.h"
+#include "ZebPlayer/zeblog.h"
 
 namespace {
 const int64_t kNoBase = INT64_MIN;

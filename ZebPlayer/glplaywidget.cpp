@@ -1,4 +1,4 @@
-#include "glplaywidget.h"
+#include "ZebPlayer/glplaywidget.h"
 
 #include <QLabel>
 #include <QOpenGLContext>
@@ -8,7 +8,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "zeblog.h"
+#include "ZebPlayer/zeblog.h"
 
 namespace {
 const GLfloat kVertices[] = {

@@ -1,4 +1,4 @@
-#include "mediaaddress.h"
+#include "ZebPlayer/mediaaddress.h"
 
 #include <QFileInfo>
 #include <QUrl>

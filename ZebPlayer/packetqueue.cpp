@@ -1,4 +1,4 @@
-#include "packetqueue.h"
+#include "ZebPlayer/packetqueue.h"
 
 #include <cstring>
 #include <new>

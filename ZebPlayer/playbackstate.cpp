@@ -1,4 +1,4 @@
-#include "playbackstate.h"
+#include "ZebPlayer/playbackstate.h"
 
 #include <algorithm>
 #include <limits>

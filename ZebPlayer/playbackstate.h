@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "audioparams.h"
-#include "packetqueue.h"
+#include "ZebPlayer/audioparams.h"
+#include "ZebPlayer/packetqueue.h"
 
 struct AVFormatContext;
 struct AVCodecContext;

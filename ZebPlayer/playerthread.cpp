@@ -1,4 +1,4 @@
-#include "playerthread.h"
+#include "ZebPlayer/playerthread.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,12 +13,12 @@ extern "C" {
 #include <libavutil/time.h>
 }
 
-#include "audiooutput.h"
-#include "audiothread.h"
-#include "decoderthread.h"
-#include "mediaaddress.h"
-#include "temporarycopies.h"
-#include "zeblog.h"
+#include "ZebPlayer/audiooutput.h"
+#include "ZebPlayer/audiothread.h"
+#include "ZebPlayer/decoderthread.h"
+#include "ZebPlayer/mediaaddress.h"
+#include "ZebPlayer/temporarycopies.h"
+#include "ZebPlayer/zeblog.h"
 
 namespace {
 // Read-ahead bounds, tested before every read.

@@ -13,8 +13,8 @@
 
 #include <SDL2/SDL_audio.h>
 
-#include "audioparams.h"
-#include "playbackstate.h"
+#include "ZebPlayer/audioparams.h"
+#include "ZebPlayer/playbackstate.h"
 
 class AudioThread;
 class DecoderThread;

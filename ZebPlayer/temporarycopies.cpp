@@ -1,4 +1,4 @@
-#include "temporarycopies.h"
+#include "ZebPlayer/temporarycopies.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "videoplayerwidget.h"
+#include "ZebPlayer/videoplayerwidget.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "zeblog.h"
+#include "ZebPlayer/zeblog.h"
 
 #include <cstring>
 

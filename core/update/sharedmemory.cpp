@@ -1,10 +1,9 @@
 #include "core/update/sharedmemory.h"
 
-#include "core/update/applifetime.h"
-
-#include <QApplication>
+#include <QDebug>
 #include <QFile>
-#include <QMessageBox>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <cstring>
 #include <sys/ipc.h>
@@ -14,22 +13,29 @@ namespace {
 
 const char* const warningTitle = "SharedMemory";
 
-void showWarning(const QString& text, QMessageBox::StandardButtons buttons)
+QMutex handlerMutex;
+SharedMemory::WarningHandler warningHandler;  // under handlerMutex
+
+void showWarning(const QString& text, bool question)
 {
-    // The link runs on pool threads: the box is made on the GUI thread. Its answer is not used,
-    // so it does not hold up the GUI thread either.
-    AppLifetime::post([text, buttons] {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-            return;
-        auto* box = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(warningTitle), text,
-                                    buttons);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::ApplicationModal);
-        box->show();
-    });
+    SharedMemory::WarningHandler handler;
+    {
+        QMutexLocker locker(&handlerMutex);
+        handler = warningHandler;
+    }
+    if (handler)
+        handler(QString::fromLatin1(warningTitle), text, question);
+    else
+        qWarning().noquote() << warningTitle << text;
 }
 
 }  // namespace
+
+void SharedMemory::setWarningHandler(WarningHandler handler)
+{
+    QMutexLocker locker(&handlerMutex);
+    warningHandler = std::move(handler);
+}
 
 SharedMemory::SharedMemory(const QString& key, int size, QObject* parent)
     : QObject(parent)
@@ -55,7 +61,7 @@ SharedMemory::SharedMemory(const QString& key, int size, QObject* parent)
 SharedMemory::~SharedMemory()
 {
     if (m_memory.isAttached() && !m_memory.detach())
-        showWarning(QStringLiteral("Unable to detach from shared memory."), QMessageBox::Ok);
+        showWarning(QStringLiteral("Unable to detach from shared memory."), false);
 }
 
 bool SharedMemory::read(qint8* value)
@@ -114,6 +120,6 @@ int SharedMemory::attachCount() const
 
 void SharedMemory::fail(const QString& text)
 {
-    showWarning(text, QMessageBox::Yes | QMessageBox::No);
+    showWarning(text, true);
     emit memError(static_cast<int>(m_memory.error()), m_memory.errorString());
 }

@@ -1,4 +1,4 @@
-#include "fakeupdaterrun.h"
+#include "tests/core/update/fakeupdaterrun.h"
 
 #include <QCoreApplication>
 #include <QFile>

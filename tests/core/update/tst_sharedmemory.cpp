@@ -1,9 +1,8 @@
 #include "core/update/sharedmemory.h"
 
-#include "fakeupdaterrun.h"
+#include "tests/core/update/fakeupdaterrun.h"
+#include "tests/core/update/warninglog.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -18,21 +17,8 @@ class TestSharedMemory : public QObject
 private slots:
     void stateByteOfACrashedRunIsReset_data();
     void stateByteOfACrashedRunIsReset();
-    void failuresShowAWarningAndAreReported();
-
-private:
-    static QMessageBox* warningBox(const QString& text);
+    void failuresAreToldAndReported();
 };
-
-QMessageBox* TestSharedMemory::warningBox(const QString& text)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box && box->isVisible() && box->text() == text)
-            return box;
-    }
-    return nullptr;
-}
 
 void TestSharedMemory::stateByteOfACrashedRunIsReset_data()
 {
@@ -77,27 +63,19 @@ void TestSharedMemory::stateByteOfACrashedRunIsReset()
     }
 }
 
-void TestSharedMemory::failuresShowAWarningAndAreReported()
+void TestSharedMemory::failuresAreToldAndReported()
 {
     // A temporary "folder" that is a file: no segment can be named, made or attached.
     QTemporaryFile notAFolder;
     QVERIFY(notAFolder.open());
     const QByteArray savedTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
-    const auto restore = qScopeGuard([&] {
-        qputenv("TMPDIR", savedTmp);
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QMessageBox*>(widget))
-                widget->close();
-        }
-    });
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", savedTmp); });
 
+    WarningLog warnings;
     SharedMemory memory(FakeUpdaterRun::uniqueKey(), 128);
-    QMessageBox* created = nullptr;
-    QTRY_VERIFY((created = warningBox(QStringLiteral("Unable to create shared memory segment!"))));
-    QCOMPARE(created->windowTitle(), QStringLiteral("SharedMemory"));
-    QCOMPARE(created->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-    QCOMPARE(created->icon(), QMessageBox::Warning);
+    QCOMPARE(warnings.entries(),
+             QStringList { "SharedMemory: Unable to create shared memory segment! (question)" });
 
     QSignalSpy errors(&memory, &SharedMemory::memError);
     qint8 value = 0;
@@ -106,8 +84,10 @@ void TestSharedMemory::failuresShowAWarningAndAreReported()
     QCOMPARE(errors.count(), 2);
     QVERIFY(errors.at(0).at(0).toInt() != 0);
     QVERIFY(!errors.at(0).at(1).toString().isEmpty());
-    QTRY_VERIFY(warningBox(QStringLiteral("Unable to attach shared memory segment!")));
+    QCOMPARE(warnings.entries().mid(1),
+             (QStringList { "SharedMemory: Unable to attach shared memory segment! (question)",
+                            "SharedMemory: Unable to attach shared memory segment! (question)" }));
 }
 
-QTEST_MAIN(TestSharedMemory)
+QTEST_GUILESS_MAIN(TestSharedMemory)
 #include "tst_sharedmemory.moc"

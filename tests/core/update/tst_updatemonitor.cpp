@@ -1,11 +1,11 @@
 #include "core/update/updatemonitor.h"
 
-#include "fakeupdaterrun.h"
+#include "tests/core/update/fakeupdaterrun.h"
+#include "tests/core/update/warninglog.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QMessageBox>
 #include <QMutex>
 #include <QProcess>
 #include <QScopeGuard>
@@ -53,7 +53,7 @@ void answerNow(const QStringList& texts, const UpdateCell& answer)
 
 int runClient(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     setUpdateSegmentKey(args.at(2));
     const QString mode = args.at(3);
@@ -327,14 +327,9 @@ void TestUpdateMonitor::unreadableSegmentEndsTheMonitor()
     QVERIFY(notAFolder.open());
     const QByteArray savedTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
-    const auto restore = qScopeGuard([&] {
-        qputenv("TMPDIR", savedTmp);
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QMessageBox*>(widget))
-                widget->close();
-        }
-    });
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", savedTmp); });
 
+    WarningLog warnings;
     FakeUpdaterRun run;
     setUpdateSegmentKey(run.key());
     const UpdateCell status(new QAtomicInt);
@@ -344,18 +339,10 @@ void TestUpdateMonitor::unreadableSegmentEndsTheMonitor()
     QCOMPARE(status->loadAcquire(), int(UpdateSegmentLost));
     QVERIFY(!updateMonitorFlag());
 
-    QStringList shown;
-    QTRY_VERIFY([&] {
-        shown.clear();
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-                shown << box->windowTitle() + ": " + box->text();
-        }
-        return shown.size() == 2;
-    }());
+    QStringList shown = warnings.entries();
     shown.sort();
-    QCOMPARE(shown, (QStringList { "SharedMemory: Unable to attach shared memory segment!",
-                                   "SharedMemory: Unable to create shared memory segment!" }));
+    QCOMPARE(shown, (QStringList { "SharedMemory: Unable to attach shared memory segment! (question)",
+                                   "SharedMemory: Unable to create shared memory segment! (question)" }));
 }
 
 void TestUpdateMonitor::closingClientDoesNotWaitForTheMonitor()
@@ -378,7 +365,7 @@ int main(int argc, char** argv)
 {
     if (argc >= 5 && qstrcmp(argv[1], clientOption) == 0)
         return runClient(argc, argv);
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TestUpdateMonitor test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
