@@ -3,9 +3,9 @@
 #include "core/context/contexttask.h"
 #include "core/store/sqlitedb.h"
 #include "core/util/storagepaths.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 
 #include <QDir>
 #include <QFile>
