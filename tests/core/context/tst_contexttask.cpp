@@ -388,7 +388,7 @@ void TestContextTask::startWithConfig_data()
                                         << true << "8096";
     QTest::newRow("OpenGL off") << QByteArray("[config]\nopenglRender=0\n") << fallback << false << "8096";
     QTest::newRow("OpenGL as a word") << QByteArray("[config]\nopenglRender=yes\n") << fallback << false << "8096";
-    QTest::newRow("garbage file") << QByteArray("\x00\xff\xfe[[[=\n\x01", 11) << fallback << false << "8096";
+    QTest::newRow("garbage file") << QByteArray("\x00\xff\xfe[[[=\n\x01", 9) << fallback << false << "8096";
     QTest::newRow("guest id") << QByteArray("[config]\nguestUserId=1234\n") << fallback << false << "1234";
     QTest::newRow("guest id out of range") << QByteArray("[config]\nguestUserId=99\n") << fallback << false << "8096";
 }
