@@ -316,6 +316,7 @@ public:
     static TaskPool* taskPoolForTesting();
 
 signals:
+    // Declared for the windows that listen for it; no reply of the pool leads to it.
     void sigHttpTimeout();
     void sigLoginReplay(bool, QString, bool);
     void sigImageCodeReply(bool, QString);
@@ -355,7 +356,6 @@ signals:
     void sigLoadMarketInfo(QVariantMap map);
 
 public slots:
-    void slotHttpTimeout();
     void slotLoginReplay(bool, QString, QString);
     void slotGetImageCode(bool, QString, QString);
     void slotImageCodeReply(bool, QString, QString);

@@ -2,23 +2,18 @@
 #include "core/store/sqlitedb.h"
 
 #include "core/store/connectionpool.h"
-#include "core/store/pooledconnection.h"
 #include "core/store/sqlstatement.h"
 
 namespace {
 
 // Sets one column of the bound user's row of a lesson. The column name is one of the fixed
 // names below, never outside input.
-void updateColumn(const char* column, const QString& courseId, const QVariant& value)
+bool updateColumn(const char* column, const QString& courseId, const QVariant& value)
 {
-    PooledConnection connection;
-    if (!connection.isValid())
-        return;
-    QSqlQuery query(connection.database());
-    SqlStatement::exec(query,
-                       QStringLiteral("update CacheInfo set %1 = :value where courseId = :courseId and userId = :userId")
-                           .arg(QLatin1String(column)),
-                       { { ":value", value }, { ":courseId", courseId }, { ":userId", ConnectionPool::userId() } });
+    return SqlStatement::run(
+        QStringLiteral("update CacheInfo set %1 = :value where courseId = :courseId and userId = :userId")
+            .arg(QLatin1String(column)),
+        { { ":value", value }, { ":courseId", courseId }, { ":userId", ConnectionPool::userId() } });
 }
 
 } // namespace
@@ -27,53 +22,40 @@ void SqliteDb::insertCacheInfo(const QStringList& values)
 {
     if (values.size() < 13)
         return;
-    PooledConnection connection;
-    if (!connection.isValid())
-        return;
-    QSqlQuery query(connection.database());
-    SqlStatement::exec(query,
-                       QStringLiteral("insert into CacheInfo (courseId, gradeId, plateId, chapterName, name, coverUrl, "
-                                      "wareType, playPath, titlePath, totalTime, isFree, knowledgeId, overTime, "
-                                      "cacheState, userId) values (:courseId, :gradeId, :plateId, :chapterName, :name, "
-                                      ":coverUrl, :wareType, :playPath, :titlePath, :totalTime, :isFree, :knowledgeId, "
-                                      ":overTime, 1, :userId)"),
-                       { { ":courseId", values.at(0) }, { ":gradeId", values.at(1) }, { ":plateId", values.at(2) },
-                         { ":chapterName", values.at(3) }, { ":name", values.at(4) }, { ":coverUrl", values.at(5) },
-                         { ":wareType", values.at(6) }, { ":playPath", values.at(7) }, { ":titlePath", values.at(8) },
-                         { ":totalTime", values.at(9) }, { ":isFree", values.at(10) },
-                         { ":knowledgeId", values.at(11) }, { ":overTime", values.at(12) },
-                         { ":userId", ConnectionPool::userId() } });
+    SqlStatement::run(QStringLiteral("insert into CacheInfo (courseId, gradeId, plateId, chapterName, name, coverUrl, "
+                                     "wareType, playPath, titlePath, totalTime, isFree, knowledgeId, overTime, "
+                                     "cacheState, userId) values (:courseId, :gradeId, :plateId, :chapterName, :name, "
+                                     ":coverUrl, :wareType, :playPath, :titlePath, :totalTime, :isFree, :knowledgeId, "
+                                     ":overTime, 1, :userId)"),
+                      { { ":courseId", values.at(0) }, { ":gradeId", values.at(1) }, { ":plateId", values.at(2) },
+                        { ":chapterName", values.at(3) }, { ":name", values.at(4) }, { ":coverUrl", values.at(5) },
+                        { ":wareType", values.at(6) }, { ":playPath", values.at(7) }, { ":titlePath", values.at(8) },
+                        { ":totalTime", values.at(9) }, { ":isFree", values.at(10) }, { ":knowledgeId", values.at(11) },
+                        { ":overTime", values.at(12) }, { ":userId", ConnectionPool::userId() } });
 }
 
 void SqliteDb::deleteCacheInfo(const QString& courseId)
 {
-    PooledConnection connection;
-    if (!connection.isValid())
-        return;
-    QSqlQuery query(connection.database());
-    SqlStatement::exec(query, QStringLiteral("delete from CacheInfo where courseId = :courseId and userId = :userId"),
-                       { { ":courseId", courseId }, { ":userId", ConnectionPool::userId() } });
+    SqlStatement::run(QStringLiteral("delete from CacheInfo where courseId = :courseId and userId = :userId"),
+                      { { ":courseId", courseId }, { ":userId", ConnectionPool::userId() } });
 }
 
 QList<QStringList> SqliteDb::selectCacheInfo()
 {
-    PooledConnection connection;
-    if (!connection.isValid())
-        return {};
-    QSqlQuery query(connection.database());
     QList<QStringList> rows;
-    if (!SqlStatement::exec(query, QStringLiteral("select * from CacheInfo where userId = :userId"),
-                            { { ":userId", ConnectionPool::userId() } }))
+    SqlStatement statement;
+    if (!statement.exec(QStringLiteral("select * from CacheInfo where userId = :userId"),
+                        { { ":userId", ConnectionPool::userId() } }))
         return rows;
-    while (query.next()) {
+    while (statement.next()) {
         QStringList row;
         for (int i = 0; i <= 9; ++i)
-            row << query.value(i).toString();
+            row << statement.value(i).toString();
         for (int i = 10; i <= 12; ++i)
-            row << QString::number(query.value(i).toInt());
-        row << QString::number(query.value(16).toInt())
-            << query.value(17).toString()
-            << QString::number(query.value(18).toLongLong());
+            row << QString::number(statement.value(i).toInt());
+        row << QString::number(statement.value(16).toInt())
+            << statement.value(17).toString()
+            << QString::number(statement.value(18).toLongLong());
         rows.append(row);
     }
     return rows;
@@ -81,45 +63,23 @@ QList<QStringList> SqliteDb::selectCacheInfo()
 
 int SqliteDb::selectCacheState(const QString& courseId)
 {
-    PooledConnection connection;
-    if (!connection.isValid())
-        return 0;
-    QSqlQuery query(connection.database());
-    int state = 0;
-    if (!SqlStatement::exec(query,
-                            QStringLiteral("select cacheState from CacheInfo where courseId = :courseId and userId = :userId"),
-                            { { ":courseId", courseId }, { ":userId", ConnectionPool::userId() } }))
-        return 0;
-    while (query.next())
-        state = query.value(0).toInt();
-    return state;
+    // The key (courseId, userId) holds one row at the most.
+    return SqlStatement::firstValue(
+               QStringLiteral("select cacheState from CacheInfo where courseId = :courseId and userId = :userId"),
+               { { ":courseId", courseId }, { ":userId", ConnectionPool::userId() } }, 0)
+        .toInt();
 }
 
 bool SqliteDb::isCacheInfoEmpty()
 {
-    PooledConnection connection;
-    if (!connection.isValid())
-        return false;
-    QSqlQuery query(connection.database());
-    if (!SqlStatement::exec(query, QStringLiteral("select count(*) from CacheInfo")) || !query.next())
-        return false;
-    return query.value(0).toLongLong() < 1;
+    const QVariant count = SqlStatement::firstValue(QStringLiteral("select count(*) from CacheInfo"), {}, QVariant());
+    return count.isValid() && count.toLongLong() < 1;
 }
 
 QStringList SqliteDb::selectUnfinishedCachePlayPaths()
 {
-    QStringList paths;
-    PooledConnection connection;
-    if (!connection.isValid())
-        return paths;
-    QSqlQuery query(connection.database());
-    if (!SqlStatement::exec(query, QStringLiteral("select playPath from CacheInfo where cacheState <> 3")))
-        return paths;
-    while (query.next()) {
-        const QString path = query.value(0).toString();
-        if (!path.isEmpty())
-            paths << path;
-    }
+    QStringList paths = SqlStatement::columnTexts(QStringLiteral("select playPath from CacheInfo where cacheState <> 3"));
+    paths.removeAll(QString());
     return paths;
 }
 
@@ -134,15 +94,10 @@ void SqliteDb::updateCachePaths(const QString& courseId, const QStringList& titl
 {
     if (titleAndPlayPath.size() != 2)
         return;
-    PooledConnection connection;
-    if (!connection.isValid())
-        return;
-    QSqlQuery query(connection.database());
-    SqlStatement::exec(query,
-                       QStringLiteral("update CacheInfo set titlePath = :titlePath, playPath = :playPath "
-                                      "where courseId = :courseId and userId = :userId"),
-                       { { ":titlePath", titleAndPlayPath.at(0) }, { ":playPath", titleAndPlayPath.at(1) },
-                         { ":courseId", courseId }, { ":userId", ConnectionPool::userId() } });
+    SqlStatement::run(QStringLiteral("update CacheInfo set titlePath = :titlePath, playPath = :playPath "
+                                     "where courseId = :courseId and userId = :userId"),
+                      { { ":titlePath", titleAndPlayPath.at(0) }, { ":playPath", titleAndPlayPath.at(1) },
+                        { ":courseId", courseId }, { ":userId", ConnectionPool::userId() } });
 }
 
 void SqliteDb::updateCacheIsFree(const QString& courseId, int isFree)

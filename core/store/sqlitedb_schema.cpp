@@ -2,11 +2,9 @@
 #include "core/store/sqlitedb.h"
 
 #include "core/store/connectionpool.h"
-#include "core/store/pooledconnection.h"
 #include "core/store/sqlstatement.h"
 #include "core/store/storeclock.h"
 
-#include <QSqlError>
 #include <QStringList>
 
 namespace {
@@ -40,17 +38,16 @@ const char* const kCreateStatements[] = {
 
 // Adds a column unless the table's creating statement already names it (in any case).
 // False when a statement failed.
-bool addColumnUnlessNamed(QSqlQuery& query, const char* table, const char* column, const char* declaration)
+bool addColumnUnlessNamed(SqlStatement& statement, const char* table, const char* column, const char* declaration)
 {
-    if (!SqlStatement::exec(query,
-                            QStringLiteral("select name from sqlite_master where name = :table and sql like :pattern"),
-                            { { ":table", QLatin1String(table) },
-                              { ":pattern", QStringLiteral("%%1%").arg(QLatin1String(column)) } }))
+    if (!statement.exec(QStringLiteral("select name from sqlite_master where name = :table and sql like :pattern"),
+                        { { ":table", QLatin1String(table) },
+                          { ":pattern", QStringLiteral("%%1%").arg(QLatin1String(column)) } }))
         return false;
-    if (query.next())
+    if (statement.next())
         return true;
-    return SqlStatement::exec(query, QStringLiteral("alter table %1 add column %2")
-                                         .arg(QLatin1String(table), QLatin1String(declaration)));
+    return statement.exec(
+        QStringLiteral("alter table %1 add column %2").arg(QLatin1String(table), QLatin1String(declaration)));
 }
 
 } // namespace
@@ -60,31 +57,30 @@ bool SqliteDb::createTables()
     bool ok = true;
     QString failure;
     {
-        PooledConnection connection;
-        if (!connection.isValid()) {
+        SqlStatement statement;
+        if (!statement.isValid()) {
             ok = false;
             failure = QStringLiteral("cannot open the database");
         } else {
-            QSqlQuery query(connection.database());
             auto step = [&](bool ran) {
                 if (!ran) {
                     if (ok)
-                        failure = query.lastError().text();
+                        failure = statement.lastError();
                     ok = false;
                 }
             };
             for (const char* sql : kCreateStatements)
-                step(SqlStatement::exec(query, QLatin1String(sql)));
+                step(statement.exec(QLatin1String(sql)));
 
-            step(addColumnUnlessNamed(query, "LoginUser", "userId", "userId varchar(20)"));
-            step(addColumnUnlessNamed(query, "CourseInfo", "addData", "addData varchar(20)"));
+            step(addColumnUnlessNamed(statement, "LoginUser", "userId", "userId varchar(20)"));
+            step(addColumnUnlessNamed(statement, "CourseInfo", "addData", "addData varchar(20)"));
 
             QStringList cacheColumns;
-            const bool listed = SqlStatement::exec(query, QStringLiteral("PRAGMA table_info(CacheInfo)"));
+            const bool listed = statement.exec(QStringLiteral("PRAGMA table_info(CacheInfo)"));
             step(listed);
             if (listed) {
-                while (query.next())
-                    cacheColumns << query.value(1).toString();
+                while (statement.next())
+                    cacheColumns << statement.value(1).toString();
                 const std::pair<const char*, const char*> added[] = {
                     { "isFree", "isFree int" },
                     { "knowledgeId", "knowledgeId varchar(20)" },
@@ -92,8 +88,8 @@ bool SqliteDb::createTables()
                 };
                 for (const auto& column : added) {
                     if (!cacheColumns.contains(QLatin1String(column.first)))
-                        step(SqlStatement::exec(query, QStringLiteral("alter table CacheInfo add column %1")
-                                                           .arg(QLatin1String(column.second))));
+                        step(statement.exec(
+                            QStringLiteral("alter table CacheInfo add column %1").arg(QLatin1String(column.second))));
                 }
             }
         }
@@ -107,11 +103,8 @@ bool SqliteDb::createTables()
 
 void SqliteDb::purgeCourseInfo()
 {
-    PooledConnection connection;
-    if (!connection.isValid())
-        return;
-    QSqlQuery query(connection.database());
-    SqlStatement::exec(query, QStringLiteral("delete from CourseInfo where date(addData) < :selectTime"),
-                       { { ":selectTime", StoreClock::todayText() } });
-    SqlStatement::exec(query, QStringLiteral("delete from CourseInfo where addData is null"));
+    SqlStatement statement;
+    statement.exec(QStringLiteral("delete from CourseInfo where date(addData) < :selectTime"),
+                   { { ":selectTime", StoreClock::todayText() } });
+    statement.exec(QStringLiteral("delete from CourseInfo where addData is null"));
 }

@@ -1,5 +1,5 @@
 #include "platform/secretstore.h"
-#include "temphome.h"
+#include "tests/support/temphome.h"
 
 #include <QDir>
 #include <QFile>

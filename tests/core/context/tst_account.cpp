@@ -10,10 +10,10 @@
 #include "core/store/guardedmap.h"
 #include "core/store/sqlitedb.h"
 #include "core/util/storagepaths.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "standinsession.h"
-#include "temphome.h"
+#include "tests/support/api/standinsession.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,6 @@
 // network, the membership end date of member lessons, cover pictures and files by address.
 #include "api/httpfunc.h"
 #include "api/taskpool.h"
-#include "contextfixture.h"
 #include "core/context/contexttask.h"
 #include "core/store/cacherecord.h"
 #include "core/store/connectionpool.h"
@@ -16,9 +15,10 @@
 #include "learning/store/classworkmap.h"
 #include "learning/store/classworkrecord.h"
 #include "learning/store/zebfile.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/core/context/common/contextfixture.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "core/context/contexttask.h"
 #include "core/store/sqlitedb.h"
 #include "core/util/storagepaths.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +16,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -97,6 +99,7 @@ private slots:
     void initializeBuildsTheStore();
     void everyHubConnectionIsMade();
     void repliesPassThroughUnchanged();
+    void repliesFromAnotherThreadArriveQueued();
     void catalogueRequestsTravelTheWholeRoad();
     void catalogueWithoutPostSendsNothing();
     void storedDeviceIdIsReturnedUnchanged();
@@ -204,6 +207,31 @@ void TestContextTask::repliesPassThroughUnchanged()
     QCOMPARE(context.args("sigLoadGradeKnowledge").at(2).value<taskMapStringList>(), grades);
     QCOMPARE(context.args("sigSaveAsUpdateProgress").at(1).toLongLong(), 9LL);
     QCOMPARE(context.args("sigGetQRcodeContentReply").at(3).toString(), QStringLiteral("WX"));
+}
+
+void TestContextTask::repliesFromAnotherThreadArriveQueued()
+{
+    // Emitted off the GUI thread, each reply crosses by the queue: its argument types must be
+    // known to the meta-type system, or the delivery is dropped with a warning.
+    TaskPool* pool = ContextTask::taskPoolForTesting();
+    const QStringList passed { "sigLoadGradeKnowledge", "sigLoadCategoryDataByGK", "sigLoadMarketInfo",
+                               "sigSaveAsUpdateProgress" };
+    SignalRecorder context(ContextTask::instance(), passed);
+    const taskMapStringList grades { { "8", { "3" } } };
+    const taskStringMap category { { "2", "b" } };
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        emit pool->sigLoadGradeKnowledge(true, "ok", grades);
+        emit pool->sigLoadCategoryDataByGK(true, category);
+        emit pool->sigLoadMarketInfo(QVariantMap { { "k", 2 } });
+        emit pool->sigSaveAsUpdateProgress(4, 8);
+    }));
+    worker->start();
+    QVERIFY(worker->wait(10000));
+    QTRY_COMPARE(context.total(), 4);
+    QCOMPARE(context.order(), passed);
+    QCOMPARE(context.args("sigLoadGradeKnowledge").at(2).value<taskMapStringList>(), grades);
+    QCOMPARE(context.args("sigLoadCategoryDataByGK").at(1).value<taskStringMap>(), category);
+    QCOMPARE(context.args("sigSaveAsUpdateProgress").at(1).toLongLong(), 8LL);
 }
 
 void TestContextTask::catalogueRequestsTravelTheWholeRoad()
@@ -360,7 +388,7 @@ void TestContextTask::startWithConfig_data()
                                         << true << "8096";
     QTest::newRow("OpenGL off") << QByteArray("[config]\nopenglRender=0\n") << fallback << false << "8096";
     QTest::newRow("OpenGL as a word") << QByteArray("[config]\nopenglRender=yes\n") << fallback << false << "8096";
-    QTest::newRow("garbage file") << QByteArray("\x00\xff\xfe[[[=\n\x01", 11) << fallback << false << "8096";
+    QTest::newRow("garbage file") << QByteArray("\x00\xff\xfe[[[=\n\x01", 9) << fallback << false << "8096";
     QTest::newRow("guest id") << QByteArray("[config]\nguestUserId=1234\n") << fallback << false << "1234";
     QTest::newRow("guest id out of range") << QByteArray("[config]\nguestUserId=99\n") << fallback << false << "8096";
 }

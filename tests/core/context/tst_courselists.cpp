@@ -2,7 +2,6 @@
 // as lesson records of the course-list map and as the context's list signals; the reply slots'
 // rules on exact rows; and the lesson queries and learned-seconds flushes over all record maps.
 #include "api/taskpool.h"
-#include "contextfixture.h"
 #include "core/context/contexttask.h"
 #include "core/store/cacherecord.h"
 #include "core/store/courserecord.h"
@@ -10,9 +9,10 @@
 #include "core/store/sqlitedb.h"
 #include "core/util/storagepaths.h"
 #include "learning/store/classworkmap.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/core/context/common/contextfixture.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 
 #include <QDir>
 #include <QFile>

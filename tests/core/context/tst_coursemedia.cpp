@@ -4,7 +4,6 @@
 // membership end date of cached lessons.
 #include "api/httpfunc.h"
 #include "api/taskpool.h"
-#include "contextfixture.h"
 #include "core/context/contexttask.h"
 #include "core/store/cacherecord.h"
 #include "core/store/courserecord.h"
@@ -14,9 +13,10 @@
 #include "core/util/storagepaths.h"
 #include "learning/store/classworkmap.h"
 #include "learning/store/classworkrecord.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/core/context/common/contextfixture.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 
 #include <QBuffer>
 #include <QDir>

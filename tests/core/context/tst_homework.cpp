@@ -3,7 +3,6 @@
 // local database, and the emptying of the store when the user leaves.
 #include "api/httpfunc.h"
 #include "api/taskpool.h"
-#include "contextfixture.h"
 #include "core/context/contexttask.h"
 #include "core/store/connectionpool.h"
 #include "core/store/courserecord.h"
@@ -11,12 +10,13 @@
 #include "core/util/storagepaths.h"
 #include "learning/store/classworkmap.h"
 #include "learning/store/classworkrecord.h"
-#include "rawstore.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "standinsession.h"
-#include "taskrows.h"
-#include "temphome.h"
+#include "tests/core/context/common/contextfixture.h"
+#include "tests/support/api/rawstore.h"
+#include "tests/support/api/standinsession.h"
+#include "tests/support/api/taskrows.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 
 #include <QDir>
 #include <QFile>

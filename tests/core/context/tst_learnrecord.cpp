@@ -4,7 +4,6 @@
 #include "api/httpfunc.h"
 #include "api/task.h"
 #include "api/taskpool.h"
-#include "contextfixture.h"
 #include "core/context/contexttask.h"
 #include "core/store/connectionpool.h"
 #include "core/store/courserecord.h"
@@ -12,11 +11,12 @@
 #include "core/store/sqlitedb.h"
 #include "core/store/storeclock.h"
 #include "core/util/storagepaths.h"
-#include "rawstore.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "standinsession.h"
-#include "temphome.h"
+#include "tests/core/context/common/contextfixture.h"
+#include "tests/support/api/rawstore.h"
+#include "tests/support/api/standinsession.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,14 +1,14 @@
 // Learning time of the context: the per-day map, its flush into TodayLearn, today's answer, the
 // day roll-over at midnight, and which user each day is written under.
-#include "contextfixture.h"
 #include "core/context/contexttask.h"
 #include "core/store/connectionpool.h"
 #include "core/store/sqlitedb.h"
 #include "core/store/storeclock.h"
 #include "core/util/storagepaths.h"
-#include "rawstore.h"
-#include "signalrecorder.h"
-#include "temphome.h"
+#include "tests/core/context/common/contextfixture.h"
+#include "tests/support/api/rawstore.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/temphome.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -2,12 +2,12 @@
 // together from the page's texts), and the three operations on the wire against the stand-in,
 // their values in the right places and their replies passed on as the context's own signals.
 #include "api/httpfunc.h"
-#include "contextfixture.h"
 #include "core/context/contexttask.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "standinsession.h"
-#include "temphome.h"
+#include "tests/core/context/common/contextfixture.h"
+#include "tests/support/api/standinsession.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>

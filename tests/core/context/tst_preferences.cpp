@@ -2,13 +2,13 @@
 // at each sign-in and stay as read until the next one, while saving writes the database of the
 // signed-in user; the privacy version lives in the database only; the privacy reply is passed on.
 #include "api/taskpool.h"
-#include "contextfixture.h"
 #include "core/context/contexttask.h"
 #include "core/store/connectionpool.h"
 #include "core/store/sqlitedb.h"
 #include "core/util/storagepaths.h"
-#include "signalrecorder.h"
-#include "temphome.h"
+#include "tests/core/context/common/contextfixture.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/temphome.h"
 
 #include <QGuiApplication>
 #include <QSqlDatabase>

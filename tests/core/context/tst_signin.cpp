@@ -4,7 +4,6 @@
 // first one left in the context.
 #include "api/httpfunc.h"
 #include "api/taskpool.h"
-#include "contextfixture.h"
 #include "core/context/contexttask.h"
 #include "core/store/connectionpool.h"
 #include "core/store/sqlitedb.h"
@@ -13,10 +12,11 @@
 #include "core/util/storagepaths.h"
 #include "core/util/wiresettings.h"
 #include "platform/secretstore.h"
-#include "rawstore.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/core/context/common/contextfixture.h"
+#include "tests/support/api/rawstore.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "storetestdb.h"
+#include "tests/core/store/storetestdb.h"
 
 #include "core/store/connectionpool.h"
 #include "core/store/storeclock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "temphome.h"
+#include "tests/support/temphome.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

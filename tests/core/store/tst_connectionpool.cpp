@@ -1,7 +1,7 @@
 #include "core/store/connectionpool.h"
 #include "core/store/sqlitedb.h"
 #include "core/util/storagepaths.h"
-#include "temphome.h"
+#include "tests/support/temphome.h"
 
 #include <QDir>
 #include <QFile>

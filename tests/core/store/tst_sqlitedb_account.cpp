@@ -2,7 +2,7 @@
 #include "core/store/sqlitedb.h"
 #include "core/store/storeclock.h"
 #include "platform/secretstore.h"
-#include "storetestdb.h"
+#include "tests/core/store/storetestdb.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "core/store/connectionpool.h"
 #include "core/store/sqlitedb.h"
-#include "storetestdb.h"
+#include "tests/core/store/storetestdb.h"
 
 #include <QThread>
 #include <QtTest>

@@ -2,7 +2,7 @@
 #include "core/store/sqlitedb.h"
 #include "core/store/storeclock.h"
 #include "core/util/storagepaths.h"
-#include "storetestdb.h"
+#include "tests/core/store/storetestdb.h"
 
 #include <QDir>
 #include <QFile>
