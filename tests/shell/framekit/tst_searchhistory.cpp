@@ -4,13 +4,13 @@
 #include "tests/support/widgets/mousedriver.h"
 
 #include "api/taskpool.h"
-#include "contextfixture.h"
 #include "core/context/contexttask.h"
 #include "shell/framekit/searchrecodwidget.h"
 #include "shell/framekit/searchrecorditem.h"
 #include "shell/framekit/searchwidget.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/core/context/common/contextfixture.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
