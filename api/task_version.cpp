@@ -299,10 +299,10 @@ void Task::versionUpdate()
     const QJsonValue clientValue = data.value(QStringLiteral("clientMap"));
     if (clientValue.isObject()) {
         const QJsonObject client = clientValue.toObject();
+        // A version text that cannot be compared is answered as such; the version map and the
+        // privacy version of the same reply still follow.
         const UpdateOffer offer = updateOfferOf(client, m_args.at(2));
         relay(&TaskPool::sigVersionUpdateReply, offer.ok, offer.status, offer.map);
-        if (!offer.ok)
-            return;  // a version text that cannot be compared ends the reply
         relay(&TaskPool::sigVersionControlReply, true, client.value(QStringLiteral("message")).toString(),
               versionMapOf(client));
     }

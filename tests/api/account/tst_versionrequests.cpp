@@ -365,7 +365,10 @@ void TestVersionRequests::updateDecision()
     QFETCH(bool, ok);
     QFETCH(QString, status);
     QFETCH(taskStringMap, map);
-    QVERIFY(StandIn::shared().setFault(m_scope, kUpdatePath, "body", onlineUpdateBody(clientMap)));
+    // The same reply carries a changed privacy policy.
+    const QString body = R"({"code":10000,"msg":"ok","data":{"clientMap":)" + clientMap
+        + R"(,"privacyMap":{"code":"10001","versionStr":"1.3.0"}}})";
+    QVERIFY(StandIn::shared().setFault(m_scope, kUpdatePath, "body", body));
     TaskPool pool;
     SignalRecorder recorder(&pool, { kUpdate, kControl, kPrivacy });
     run(pool, TaskType::VersionUpdate, { HttpFunc::guestUid(), client, "1.2.0" });
@@ -374,8 +377,9 @@ void TestVersionRequests::updateDecision()
     QCOMPARE(args.at(0).toBool(), ok);
     QCOMPARE(args.at(1).toString(), status);
     QCOMPARE(args.at(2).value<taskStringMap>(), map);
-    // A version text that cannot be compared ends the reply there.
-    QCOMPARE(recorder.order(), ok ? (QStringList { kUpdate, kControl }) : QStringList { kUpdate });
+    // Whatever the shape of the version texts, the version map and the privacy version follow.
+    QCOMPARE(recorder.order(), (QStringList { kUpdate, kControl, kPrivacy }));
+    QCOMPARE(recorder.args(kPrivacy), (QVariantList { true, "1.3.0" }));
 }
 
 void TestVersionRequests::onlineUpdate_data()
@@ -443,11 +447,25 @@ void TestVersionRequests::onlineUpdate_data()
         << "2.0.9" << "1.0.0" << "body"
         << QVariant(R"({"code":10000,"msg":"ok","data":{"privacyMap":{"code":10000,"versionStr":"1.3.0"}}})")
         << Emissions { { kPrivacy, true, "1.3.0" } };
-    QTest::newRow("a version that cannot be compared ends the reply")
+    QTest::newRow("a version that cannot be compared: the version error, the version map, the privacy version")
         << "2.0.14" << "1.2.0" << "body"
-        << QVariant(R"({"code":10000,"msg":"ok","data":{"clientMap":{"versionStr":"2.1","code":"10001"},)"
+        << QVariant(R"({"code":10000,"msg":"ok","data":{"clientMap":{"versionStr":"2.1","code":"10001","message":"m"},)"
                     R"("privacyMap":{"code":"10001","versionStr":"1.3.0"}}})")
-        << Emissions { { kUpdate, false, "3_versionStrError_versionUpdate", mapOf({}) } };
+        << Emissions { { kUpdate, false, "3_versionStrError_versionUpdate", mapOf({}) },
+                       { kControl, true, "m",
+                         mapOf({ { "isNeedUpdate", "true" },
+                                 { "versionStr", "2.1" },
+                                 { "updateForce", "0" },
+                                 { "versionDescription", "" },
+                                 { "url", "" } }) },
+                       { kPrivacy, true, "1.3.0" } };
+    QTest::newRow("a version that cannot be compared, nothing offered, policy unchanged")
+        << "2.0.14" << "1.3.0" << "body"
+        << QVariant(R"({"code":10000,"msg":"ok","data":{"clientMap":{"versionStr":"2.0.x","code":"10000","message":"m"},)"
+                    R"("privacyMap":{"code":"10000","versionStr":"1.3.0"}}})")
+        << Emissions { { kUpdate, false, "3_versionStrError_versionUpdate", mapOf({}) },
+                       { kControl, true, "m", mapOf(kNoUpdate) },
+                       { kPrivacy, false, "" } };
     QTest::newRow("refused with a numeric code: the code text is empty")
         << "2.0.9" << "1.2.0" << "body" << QVariant(R"({"code":43001,"msg":"登录失效","data":null})")
         << Emissions { { kUpdate, false, "0_CodeError_versionUpdate", mapOf({ { "code", "" }, { "msg", "登录失效" } }) } };
