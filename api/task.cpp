@@ -72,21 +72,21 @@ QString Task::typeUrl(const QStringList& values) const
 bool Task::getReply(const QString& url, const QByteArray& canonical, Reply* reply)
 {
     QByteArray body;
-    m_transferResult = sendGet(url, canonical, body);
-    if (m_transferResult != HttpResult::Ok) {
-        *reply = Reply();
-        emitFailure();
-        return false;
-    }
-    *reply = parseReply(body);
-    return reply->isObject;
+    const int result = sendGet(url, canonical, body);
+    return takeReply(result, body, reply);
 }
 
 bool Task::postReply(const QString& url, const Params& fields, const QByteArray& canonical, Reply* reply)
 {
     QByteArray body;
-    m_transferResult = sendPost(url, fields, canonical, body);
-    if (m_transferResult != HttpResult::Ok) {
+    const int result = sendPost(url, fields, canonical, body);
+    return takeReply(result, body, reply);
+}
+
+bool Task::takeReply(int transferResult, const QByteArray& body, Reply* reply)
+{
+    m_transferResult = transferResult;
+    if (transferResult != HttpResult::Ok) {
         *reply = Reply();
         emitFailure();
         return false;
@@ -167,6 +167,18 @@ QString Task::failureText(int code, const QString& msg)
     object.insert(QStringLiteral("code"), code);
     object.insert(QStringLiteral("msg"), msg);
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString Task::transferText(const QString& networkError, const QString& timeout, const QString& other) const
+{
+    switch (m_transferResult) {
+    case HttpResult::NetworkError:
+        return networkError;
+    case HttpResult::Timeout:
+        return timeout;
+    default:
+        return other;
+    }
 }
 
 void Task::emitFailure()

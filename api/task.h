@@ -134,12 +134,16 @@ private:
     bool postReply(const QString& url, const Params& fields, const QByteArray& canonical, Reply* reply);
     // The form to the type's own path, signed over the fields in their order.
     bool postForm(const Params& fields, Reply* reply);
+    // The common end of both: keeps the result, answers a failed transfer, reads the body.
+    bool takeReply(int transferResult, const QByteArray& body, Reply* reply);
 
     // The failure reply of this task's type, used when its arguments are too few, its request
     // function is not available or its exchange failed; reads the arguments only where they
     // exist, and names the transfer's result where the type tells results apart.
     void emitFailure();
-    // The failure texts of the types that name the transfer's result.
+    // The failure texts of the types that name the transfer's result, each picked by
+    // transferText() from its text for a network error, for a time-out and for anything else.
+    QString transferText(const QString& networkError, const QString& timeout, const QString& other) const;
     QString signInFailureText() const;
     QString versionCheckFailureText() const;
     QString onlineUpdateFailureText() const;

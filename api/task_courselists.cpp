@@ -114,14 +114,7 @@ QJsonArray indexListOf(const QJsonValue& data)
 
 QString Task::courseListFailureText() const
 {
-    switch (m_transferResult) {
-    case HttpResult::NetworkError:
-        return QStringLiteral("netWorkError");
-    case HttpResult::Timeout:
-        return QStringLiteral("netWorkTimeout");
-    default:
-        return QStringLiteral("error param");
-    }
+    return transferText(QStringLiteral("netWorkError"), QStringLiteral("netWorkTimeout"), QStringLiteral("error param"));
 }
 
 void Task::getCourseListByChapterId()

@@ -71,14 +71,9 @@ bool readSignInData(const QJsonValue& data, QString* ak, QString* sk, QString* u
 
 QString Task::signInFailureText() const
 {
-    switch (m_transferResult) {
-    case HttpResult::NetworkError:
-        return failureText(ReplyCode::LocalNetworkError, QString::fromUtf8(kNetworkMessage));
-    case HttpResult::Timeout:
-        return failureText(ReplyCode::LocalTimeout, QString::fromUtf8(kNetworkMessage));
-    default:
-        return failureText(ReplyCode::LocalRequestError, QString::fromUtf8(kRequestMessage));
-    }
+    return transferText(failureText(ReplyCode::LocalNetworkError, QString::fromUtf8(kNetworkMessage)),
+                        failureText(ReplyCode::LocalTimeout, QString::fromUtf8(kNetworkMessage)),
+                        failureText(ReplyCode::LocalRequestError, QString::fromUtf8(kRequestMessage)));
 }
 
 void Task::passwordLogin()

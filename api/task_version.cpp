@@ -233,26 +233,14 @@ void Task::openWebViewUrl()
 
 QString Task::versionCheckFailureText() const
 {
-    switch (m_transferResult) {
-    case HttpResult::NetworkError:
-        return QStringLiteral("versionControl netWorkError");
-    case HttpResult::Timeout:
-        return QStringLiteral("versionControl timeOut");
-    default:
-        return QStringLiteral("versionControl error param");
-    }
+    return transferText(QStringLiteral("versionControl netWorkError"), QStringLiteral("versionControl timeOut"),
+                        QStringLiteral("versionControl error param"));
 }
 
 QString Task::onlineUpdateFailureText() const
 {
-    switch (m_transferResult) {
-    case HttpResult::NetworkError:
-        return QString::fromLatin1(kNetworkError);
-    case HttpResult::Timeout:
-        return QString::fromLatin1(kTimeoutError);
-    default:
-        return QString::fromLatin1(kParameterError);
-    }
+    return transferText(QString::fromLatin1(kNetworkError), QString::fromLatin1(kTimeoutError),
+                        QString::fromLatin1(kParameterError));
 }
 
 bool Task::postVersionRequest(Reply* reply)
