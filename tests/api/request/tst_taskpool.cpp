@@ -3,8 +3,9 @@
 #include "api/taskdescriptor.h"
 #include "api/taskpool.h"
 #include "core/util/wiresettings.h"
-#include "signalrecorder.h"
-#include "standin.h"
+#include "tests/support/api/standintest.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
 
 #include <QJsonObject>
 #include <QThread>
@@ -18,13 +19,13 @@ const char* const kGradePath = "/app/home/get_grade_knowledge";
 const char* const kCategoryPath = "/app/home/get_desk_ec_category_id";
 }
 
-class TestTaskPool : public QObject
+class TestTaskPool : public StandInTest
 {
     Q_OBJECT
-private slots:
-    void initTestCase();
-    void init();
+public:
+    TestTaskPool() : StandInTest(QStringLiteral("pool"), QStringLiteral("DEVICE-TEST")) {}
 
+private slots:
     void signedTaskRepliesOnTheGuiThread();
     void sixTasksRunFiveAtATime();
     void unknownTypesDoNothing_data();
@@ -34,28 +35,12 @@ private slots:
     void transportFailureStillReports();
     void everyRelayIsDelivered();
     void tableCoversEveryType();
-
-private:
-    QString m_scope;
 };
-
-void TestTaskPool::initTestCase()
-{
-    QVERIFY2(StandIn::shared().isAvailable(), "stand-in service not running");
-}
-
-void TestTaskPool::init()
-{
-    m_scope = StandIn::uniqueScope(QStringLiteral("pool"));
-    HttpFunc::setGuestCredentials();
-    HttpFunc::setDevice(QStringLiteral("DEVICE-TEST"));
-    HttpFunc::setTimeoutForTesting(0);
-}
 
 void TestTaskPool::signedTaskRepliesOnTheGuiThread()
 {
     StandIn& s = StandIn::shared();
-    QVERIFY(s.setCredentials(m_scope, QStringLiteral("4242"), QStringLiteral("AK-4242"), QStringLiteral("sk-Secret_9")));
+    QVERIFY(s.setCredentials(scope(), QStringLiteral("4242"), QStringLiteral("AK-4242"), QStringLiteral("sk-Secret_9")));
     HttpFunc::setAk(QStringLiteral("AK-4242"));
     HttpFunc::setSk(QStringLiteral("sk-Secret_9"));
     HttpFunc::setUid(QStringLiteral("4242"));
@@ -70,13 +55,13 @@ void TestTaskPool::signedTaskRepliesOnTheGuiThread()
                 ok = success;
                 grades = map;
             });
-    pool.addTask(TaskType::LoadGradeKnowledge, { s.apiBase(m_scope), QStringLiteral("4242"), QStringLiteral("2") });
+    pool.addTask(TaskType::LoadGradeKnowledge, { s.apiBase(scope()), QStringLiteral("4242"), QStringLiteral("2") });
     QTRY_VERIFY_WITH_TIMEOUT(replyThread != nullptr, 15000);
     QCOMPARE(replyThread, QThread::currentThread());
     QVERIFY(ok);
     QVERIFY(!grades.isEmpty());
 
-    const QJsonArray requests = s.requests(m_scope);
+    const QJsonArray requests = s.requests(scope());
     QCOMPARE(requests.size(), 1);
     const QJsonObject request = requests.first().toObject();
     QCOMPARE(request.value("path").toString(), QString(kGradePath));
@@ -87,16 +72,16 @@ void TestTaskPool::signedTaskRepliesOnTheGuiThread()
 void TestTaskPool::sixTasksRunFiveAtATime()
 {
     StandIn& s = StandIn::shared();
-    QVERIFY(s.setFault(m_scope, kCategoryPath, QStringLiteral("delay"), 1500, -1));
+    QVERIFY(s.setFault(scope(), kCategoryPath, QStringLiteral("delay"), 1500, -1));
     TaskPool pool;
     SignalRecorder recorder(&pool);
     for (int i = 0; i < 6; ++i)
-        pool.addTask(TaskType::LoadCategoryDataByGK, { s.apiBase(m_scope), QString::number(i), QStringLiteral("7") });
-    QTRY_COMPARE_WITH_TIMEOUT(s.requests(m_scope).size(), 5, 5000);
+        pool.addTask(TaskType::LoadCategoryDataByGK, { s.apiBase(scope()), QString::number(i), QStringLiteral("7") });
+    QTRY_COMPARE_WITH_TIMEOUT(s.requests(scope()).size(), 5, 5000);
     QCOMPARE(pool.threadPool()->activeThreadCount(), 5);
     QCOMPARE(recorder.total(), 0);
     // The sixth goes out only when one of the first five has finished.
-    QTRY_COMPARE_WITH_TIMEOUT(s.requests(m_scope).size(), 6, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(s.requests(scope()).size(), 6, 10000);
     QVERIFY(recorder.count("sigLoadCategoryDataByGK") >= 1);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.count("sigLoadCategoryDataByGK"), 6, 10000);
 }
@@ -114,11 +99,11 @@ void TestTaskPool::unknownTypesDoNothing()
     QFETCH(int, type);
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    pool.addTask(type, { StandIn::shared().apiBase(m_scope), QStringLiteral("1"), QStringLiteral("2") });
+    pool.addTask(type, { apiBase(), QStringLiteral("1"), QStringLiteral("2") });
     QVERIFY(pool.threadPool()->waitForDone(5000));
     QCoreApplication::processEvents();
     QCOMPARE(recorder.total(), 0);
-    QCOMPARE(StandIn::shared().requests(m_scope).size(), 0);
+    QCOMPARE(StandIn::shared().requests(scope()).size(), 0);
 }
 
 void TestTaskPool::shortArgumentListsReportFailure_data()
