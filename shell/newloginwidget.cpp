@@ -132,6 +132,9 @@ void NewLoginWidget::slotImageCodeReply(bool ok, QString text)
 
 void NewLoginWidget::slotUrlChanged(QUrl url)
 {
+    // Over the error page the title bar keeps only its close button.
+    if (m_errorPageShown)
+        return;
     const QString loginPage = ContextTask::desktopBaseUrl() + QStringLiteral("view/login/desktop_login.html");
     titleBar->setBackButtonVisible(url.toString() != loginPage);
 }
@@ -163,6 +166,7 @@ void NewLoginWidget::slotFalseCode()
 
 void NewLoginWidget::showErrorPage()
 {
+    m_errorPageShown = true;
     m_timeErrorPage->show();
     m_webView->hide();
     titleBar->setTitleBarType(MyTitleBar::TitleCloseOnly);

@@ -62,4 +62,5 @@ private:
     QVBoxLayout* m_errorLayout = nullptr;
     TimeErrorWidget* m_timeErrorPage = nullptr;
     MyNTPTime* m_clockCheck = nullptr;
+    bool m_errorPageShown = false;
 };

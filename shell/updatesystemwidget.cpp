@@ -156,6 +156,8 @@ void UpdateSystemWidget::buildForm()
     buttonRow->addWidget(m_pushButtonCancel);
     buttonRow->addWidget(m_pushButtonDown);
     rows->addLayout(buttonRow);
+    // The buttons keep clear of the body's lower edge (the bottom margin is the shadow band).
+    rows->addSpacing(22);
 
     connect(m_pushButtonDown, &QPushButton::clicked, this, &UpdateSystemWidget::on_pushButton_down_clicked);
     connect(m_pushButtonCancel, &QPushButton::clicked, this, &UpdateSystemWidget::on_pushButton_cancel_clicked);

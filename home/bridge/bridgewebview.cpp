@@ -16,6 +16,12 @@ BridgeWebView::BridgeWebView(QWidget* parent)
     connect(frame, &QWebFrame::javaScriptWindowObjectCleared, this, [this] { m_bridgedUrl = QUrl(); });
 }
 
+BridgeWebView::~BridgeWebView()
+{
+    // The page still reports its stopped load while it goes with the view: not to this object.
+    disconnect(page()->mainFrame(), nullptr, this, nullptr);
+}
+
 void BridgeWebView::setBridge(const QString& name, PageBridge* bridge, const WebBridgeRule& rule)
 {
     m_name = name;

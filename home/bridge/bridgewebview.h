@@ -20,6 +20,7 @@ class BridgeWebView : public QWebView
     Q_OBJECT
 public:
     explicit BridgeWebView(QWidget* parent = nullptr);
+    ~BridgeWebView() override;
 
     // The view does not own the bridge.
     void setBridge(const QString& name, PageBridge* bridge, const WebBridgeRule& rule);

@@ -47,8 +47,6 @@ void NtpResponder::onReadyRead()
         case Answer:
             send(proper);
             break;
-        case Silent:
-            break;
         case ShortThenAnswer:
             send(decoy.left(47));
             sendLater();

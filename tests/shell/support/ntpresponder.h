@@ -12,7 +12,6 @@ class NtpResponder : public QObject
 public:
     enum Behaviour {
         Answer,           // one proper answer
-        Silent,           // none at all
         ShortThenAnswer,  // 47 bytes first (a wrong time in it), the proper answer a little later
         ClientModeThenAnswer,
         WrongOriginateThenAnswer,

@@ -42,6 +42,10 @@ public:
         QMutexLocker lock(&ContextTask::contextLock());
         self->m_updaterPath = path;
     }
+    static void setWebInspector(bool enabled)
+    {
+        ContextTask::instance()->m_webInspector = enabled;
+    }
     static void clearUser()
     {
         ContextTask* self = ContextTask::instance();
@@ -83,6 +87,11 @@ void ShellContext::setTimeServer(const QString& host, int port)
 void ShellContext::setUpdaterPath(const QString& path)
 {
     ContextTaskTestAccess::setUpdaterPath(path);
+}
+
+void ShellContext::setWebInspector(bool enabled)
+{
+    ContextTaskTestAccess::setWebInspector(enabled);
 }
 
 void ShellContext::signOut()

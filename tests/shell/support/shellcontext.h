@@ -18,6 +18,7 @@ public:
     static QString siteBase(const QString& scope, const QString& site);
     static void setTimeServer(const QString& host, int port);
     static void setUpdaterPath(const QString& path);
+    static void setWebInspector(bool enabled);
 
     // Nobody signed in, nobody remembered, guest request keys.
     static void signOut();
