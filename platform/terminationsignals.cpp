@@ -44,7 +44,8 @@ void onSignal(int number)
 
 TerminationSignals* TerminationSignals::install(QObject* parent)
 {
-    delete g_current;
+    if (g_current)
+        return nullptr;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
         return nullptr;

@@ -13,8 +13,9 @@ class TerminationSignals : public QObject
 {
     Q_OBJECT
 public:
-    // Installs the handlers (replacing any earlier ones of this class). Null when the pipe or the
-    // handlers could not be set up. GUI thread.
+    // Installs the handlers; the caller owns the object, and destroying it puts the default
+    // dispositions back. Null while another object of this class is installed, or when the pipe
+    // or the handlers could not be set up. GUI thread.
     static TerminationSignals* install(QObject* parent = nullptr);
     ~TerminationSignals() override;
 

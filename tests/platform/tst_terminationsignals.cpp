@@ -45,6 +45,7 @@ void TestTerminationSignals::requestReachesTheGuiThread()
     std::unique_ptr<TerminationSignals> handlers(TerminationSignals::install());
     QVERIFY(handlers);
     QVERIFY(TerminationSignals::isInstalled());
+    QVERIFY(!TerminationSignals::install());  // one at a time
     QSignalSpy requested(handlers.get(), &TerminationSignals::terminationRequested);
     Qt::HANDLE receivedOn = nullptr;
     connect(handlers.get(), &TerminationSignals::terminationRequested, this,
