@@ -140,6 +140,14 @@ bool StandIn::setFault(const QString& scope, const QString& path, const QString&
     });
 }
 
+bool StandIn::setTimeBehaviour(const QString& mode, int seconds)
+{
+    return control(QStringLiteral("time"), QJsonObject{
+        {QStringLiteral("mode"), mode},
+        {QStringLiteral("seconds"), seconds},
+    });
+}
+
 bool StandIn::setCredentials(const QString& scope, const QString& uid, const QString& ak,
                              const QString& sk)
 {
