@@ -99,7 +99,8 @@ void LockWidget::buildForm()
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setObjectName(QStringLiteral("horizontalLayout_3"));
-    titleRow->setContentsMargins(11, 11, 11, 11);
+    // Below the dialog's opaque title bar (40 pixels from y 11), which would cover the title.
+    titleRow->setContentsMargins(11, 41, 11, 11);
     titleRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_labelTitle = new QLabel(QStringLiteral("设置密码"), this);
     m_labelTitle->setObjectName(QStringLiteral("label_title"));
