@@ -112,6 +112,8 @@ void TestMainWidgetFlows::init()
 
 void TestMainWidgetFlows::cleanup()
 {
+    // Replies still on their way reach no window of the next test.
+    QVERIFY(ShellContext::settle());
     stopUpdateMonitor();
     ShellContext::signOut();
 }
@@ -132,6 +134,9 @@ std::unique_ptr<MainWidget> TestMainWidgetFlows::signedInWindow(const QString& p
 
 bool TestMainWidgetFlows::logOut(MainWidget& main)
 {
+    // The sign-in's own requests end first: answered for a guest they would come back 43001.
+    if (!ShellContext::settle())
+        return false;
     QSignalSpy loginShown(&main, &MainWidget::sigShowLoginWidget);
     main.userWidget()->logoutButton()->click();
     return loginShown.wait(20000) && !main.isVisible();
@@ -165,6 +170,7 @@ void TestMainWidgetFlows::accountNoticeOnce()
     QCOMPARE(notice.cancelText, QString());
 
     // After the next sign-in the notice comes again, also for 43002.
+    QVERIFY(ShellContext::settle());
     QVERIFY(StandIn::shared().setFault(m_scope, kUserInfo, QStringLiteral("code"), 43002, 1));
     answerer.queue(BoxAnswerer::Yes);
     QVERIFY(ShellContext::signIn(kPhone, kPassword));
@@ -364,6 +370,7 @@ void TestMainWidgetFlows::privacyDeclinedThenAgreed()
              ContextTask::userCenterBaseUrl() + QStringLiteral("view/miscellaneous/privacy.html"));
 
     QSignalSpy loginShown(main.get(), &MainWidget::sigShowLoginWidget);
+    QVERIFY(ShellContext::settle());
     prompt->disagreeButton()->click();
     QVERIFY(!prompt->isVisible());
     QVERIFY(loginShown.wait(20000));
