@@ -15,6 +15,7 @@
 #include "shell/privacywidget.h"
 #include "shell/userwidget.h"
 #include "temphome.h"
+#include "tests/shell/recording/home/homelayoutwidget.h"
 #include "tests/shell/recording/learning/learnsection.h"
 #include "tests/shell/recording/lesson/playerwidget.h"
 #include "tests/shell/recording/routinglog.h"
@@ -81,6 +82,11 @@ private slots:
     void userCardHover();
     void popUpsGiveTheVideoBack();
     void closeAndLogoutReachThePages();
+    void homeTabByTab();
+    void homeTabRefreshAndCatalogue();
+    void homeTabCourseLists_data();
+    void homeTabCourseLists();
+    void homeTabCourseDetails();
 
 private:
     std::unique_ptr<MainWidget> m_main;
@@ -99,6 +105,7 @@ void TestMainWidgetRouting::init()
     ShellContext::setOsProfile(QStringLiteral("modern"));
     PlayerWidget::state = PlayerWidget::State();
     LearnSection::lists = LearnSection::Lists();
+    HomeLayoutWidget::state = HomeLayoutWidget::State();
     m_main = std::make_unique<MainWidget>();
     m_main->show();
     RoutingLog::clear();
@@ -445,6 +452,105 @@ void TestMainWidgetRouting::closeAndLogoutReachThePages()
     RoutingLog::clear();
     m_main->slotButtonLogoutClicked();
     QCOMPARE(RoutingLog::calls(), (QStringList{"PlayerWidget::slotLogOutWidget()", "LearnSection::slotLogOutWidget()"}));
+}
+
+// The home tab's place in the main window (built once the home tab exists).
+#define REQUIRE_HOME_TAB(main)                                                                        \
+    if (!(main).homeLayoutWidget())                                                                   \
+        QSKIP("the home tab is not built yet");
+
+void TestMainWidgetRouting::homeTabByTab()
+{
+    REQUIRE_HOME_TAB(*m_main)
+    m_main->slotSearchStart(QStringLiteral("三角形"));
+    QCOMPARE(RoutingLog::callsOf(QStringLiteral("HomeLayoutWidget")), QStringList{"slotSearchStart(三角形)"});
+    RoutingLog::clear();
+    // The first tab ends the search, then loads the home page; choosing it again loads it again.
+    m_main->mainTitleBar()->selectTab(MainWidget::PageHome);
+    m_main->slotTabButtonClicked(MainWidget::PageHome);
+    QCOMPARE(RoutingLog::callsOf(QStringLiteral("HomeLayoutWidget")),
+             (QStringList{"slotSearchStart()", "loadHomePage()", "loadHomePage()"}));
+    RoutingLog::clear();
+    for (int tab : {1, 2, 3})
+        m_main->mainTitleBar()->selectTab(tab);
+    QCOMPARE(RoutingLog::callsOf(QStringLiteral("HomeLayoutWidget")),
+             (QStringList{"sigLoadMyBuyWeb()", "sigWebPlayerPause()", "sigWebPlayerPause()", "sigWebPlayerPause()"}));
+}
+
+void TestMainWidgetRouting::homeTabRefreshAndCatalogue()
+{
+    REQUIRE_HOME_TAB(*m_main)
+    m_main->mainTitleBar()->refreshButton()->click();
+    QCOMPARE(RoutingLog::calls(), QStringList{"HomeLayoutWidget::slotButtonUpdateClicked()"});
+
+    // The lesson window shows the catalogue's list: the lesson tab hands it the home tab's last
+    // list, the refresh repeats the last course choice for the selected lesson.
+    PlayerWidget::state.hasPlayList = true;
+    PlayerWidget::state.catalogueList = true;
+    PlayerWidget::state.currentItemId = QStringLiteral("77");
+    HomeLayoutWidget::state.courseList = QStringList{QStringLiteral("76"), QStringLiteral("77")};
+    RoutingLog::clear();
+    m_main->mainTitleBar()->selectTab(MainWidget::PagePlaying);
+    QCOMPARE(RoutingLog::callsOf(QStringLiteral("PlayerWidget")),
+             (QStringList{"slotTabButtonClicked(3)", "slotShowWidget(-1,[76|77],2)"}));
+    RoutingLog::clear();
+    m_main->mainTitleBar()->refreshButton()->click();
+    QCOMPARE(RoutingLog::calls(), QStringList{"HomeLayoutWidget::updateCourseList(77)"});
+}
+
+void TestMainWidgetRouting::homeTabCourseLists_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QStringList>("atClick");   // the lesson window's calls when a course is chosen
+    QTest::addColumn<QStringList>("atReply");   // and when its list arrives
+    QTest::addColumn<QString>("pageAtClick");
+
+    // On the modern profile the page switches with the reply; on the legacy ones at the click,
+    // and the reply goes straight to the lesson window.
+    QTest::newRow("modern") << "modern" << QStringList{}
+        << QStringList{"beginListLoading()", "setDownloadButtonVisible(1)", "slotCourseListByChapterID(1,9,[5|6])"}
+        << "home";
+    QTest::newRow("legacy") << "legacy" << QStringList{"beginListLoading()", "setDownloadButtonVisible(1)"}
+        << QStringList{"slotCourseListByChapterID(1,9,[5|6])"} << "player";
+}
+
+void TestMainWidgetRouting::homeTabCourseLists()
+{
+    QFETCH(QString, profile);
+    QFETCH(QStringList, atClick);
+    QFETCH(QStringList, atReply);
+    QFETCH(QString, pageAtClick);
+
+    ShellContext::setOsProfile(profile);
+    MainWidget main;
+    main.show();
+    REQUIRE_HOME_TAB(main)
+    RoutingLog::clear();
+    emit main.homeLayoutWidget()->sigHomeCourseItemClicked();
+    QCOMPARE(RoutingLog::callsOf(QStringLiteral("PlayerWidget")), atClick);
+    QCOMPARE(shownPage(main), pageAtClick);
+    RoutingLog::clear();
+    emit main.homeLayoutWidget()->sigCourseListByChapterID(true, QStringLiteral("9"), {QStringLiteral("5"), QStringLiteral("6")});
+    QCOMPARE(RoutingLog::callsOf(QStringLiteral("PlayerWidget")), atReply);
+    QCOMPARE(shownPage(main), QStringLiteral("player"));
+    QCOMPARE(selectedTab(main), 3);
+}
+
+void TestMainWidgetRouting::homeTabCourseDetails()
+{
+    REQUIRE_HOME_TAB(*m_main)
+    m_main->mainTitleBar()->selectTab(MainWidget::PagePlaying);
+    RoutingLog::clear();
+    emit m_main->playerWidget()->sigOpenCourseDetails(3, 8801);
+    QCOMPARE(RoutingLog::callsOf(QStringLiteral("HomeLayoutWidget")),
+             (QStringList{"loadHomePage()", "openCourseDetails(3,8801)"}));
+    QCOMPARE(shownPage(*m_main), QStringLiteral("home"));
+    QCOMPARE(selectedTab(*m_main), 0);
+    QCOMPARE(m_main->mainPage(), MainWidget::PageHome);
+    // The home tab's pause request stops the lesson.
+    RoutingLog::clear();
+    emit m_main->homeLayoutWidget()->sigPlayerPause();
+    QCOMPARE(RoutingLog::calls(), QStringList{"PlayerWidget::pausePlayer()"});
 }
 
 QTEST_MAIN(TestMainWidgetRouting)
