@@ -342,7 +342,7 @@ FAULT_KINDS = ("delay", "hang", "status", "redirect", "badjson", "code", "body",
 #   cut       the first value bytes, then the connection is closed (the length still says all)
 #   stall     the first value bytes, then silence until the client leaves (recorded as a request
 #             of the method "STALL" when the silence begins)
-#   noseek    the whole file with status 200, no Range, no length, closed at the end
+#   noseek    the whole file with status 200 in chunks: no Range, no length
 MEDIA_FAULT_KINDS = ("throttle", "cut", "stall", "noseek")
 THROTTLE_CHUNK = 16 * 1024
 
@@ -840,7 +840,7 @@ class Handler(BaseHTTPRequestHandler):
         """Sends a file answer the way a media fault says (see MEDIA_FAULT_KINDS)."""
         kind = fault.kind
         body = resp.body
-        self.close_connection = kind != "throttle"
+        self.close_connection = kind in ("cut", "stall")
         try:
             self.send_response(200 if kind == "noseek" else resp.status)
             for name, value in resp.headers:
@@ -848,7 +848,7 @@ class Handler(BaseHTTPRequestHandler):
                     self.send_header(name, value)
             self.send_header("Content-Type", resp.content_type)
             if kind == "noseek":
-                self.send_header("Connection", "close")
+                self.send_header("Transfer-Encoding", "chunked")
             else:
                 self.send_header("Content-Length", str(len(body)))
             self.end_headers()
@@ -867,7 +867,10 @@ class Handler(BaseHTTPRequestHandler):
                     self.wfile.flush()
                     sent += len(chunk)
             elif kind == "noseek":
-                self.wfile.write(body)
+                for first in range(0, len(body), THROTTLE_CHUNK):
+                    chunk = body[first:first + THROTTLE_CHUNK]
+                    self.wfile.write(b"%x\r\n" % len(chunk) + chunk + b"\r\n")
+                self.wfile.write(b"0\r\n\r\n")
             else:
                 self.wfile.write(body[:fault.value])
             self.wfile.flush()

@@ -586,11 +586,11 @@ class MediaFaultTest(StandInTestCase):
 
     def test_noseek_sends_everything_without_length(self):
         self.fault("/files/m.bin", "noseek", count=1)
-        status, headers, body = self.raw_get("Range: bytes=100-\r\n")
-        self.assertIn(" 200 ", status)
+        status, headers, body = self.request("GET", "/files/m.bin", headers={"Range": "bytes=100-"})
+        self.assertEqual((status, body), (200, self.DATA))
+        self.assertEqual(headers.get("transfer-encoding"), "chunked")
         self.assertNotIn("content-length", headers)
         self.assertNotIn("accept-ranges", headers)
-        self.assertEqual(body, self.DATA)
 
     def test_faults_apply_in_order(self):
         self.fault("/files/m.bin", "delay", 0, count=1)
