@@ -76,24 +76,30 @@ void Task::getCourseUrl()
     QString url;
     QByteArray canonical;
     lessonAddressRequest(curriculumText, &url, &canonical);
+    // Every answer for the cache names its lesson, failures too: the cache page gives the
+    // lesson's download place back by it.
+    const QStringList failedDownload { lessonId };
     QByteArray body;
     if (sendGet(url, canonical, body) != HttpResult::Ok) {
         if (purpose == PurposePlay)
             sigGetCourseUrl(false, {});
         else if (purpose == PurposeDownload)
-            sigGetCourseDownUrl(false, {}, 0);
+            sigGetCourseDownUrl(false, failedDownload, 0);
         else if (purpose == PurposeEndDate)
             sigGetCacheEndDate(false, {});
         return;
     }
     const Reply reply = parseReply(body);
-    if (!reply.isObject)
+    if (!reply.isObject) {
+        if (purpose == PurposeDownload)
+            sigGetCourseDownUrl(false, failedDownload, 0);
         return;
+    }
     if (reply.code != ReplyCode::Success) {
         if (purpose == PurposePlay)
             sigGetCourseUrl(false, {});
         else if (purpose == PurposeDownload)
-            sigGetCourseDownUrl(false, {}, 0);
+            sigGetCourseDownUrl(false, failedDownload, 0);
         sigFalseCode(reply.code);
         return;
     }
@@ -109,6 +115,8 @@ void Task::getCourseUrl()
             playUrl = stringOf(data, "playAudioUrl");
         endDate = endDateOf(data);
         addresses << lessonId << stringOf(data, "titleUrl") << playUrl;
+    } else if (purpose == PurposeDownload) {
+        addresses << lessonId << QString() << QString();  // no addresses: the download fails
     }
 
     switch (purpose) {

@@ -269,7 +269,7 @@ void TestCourseMediaRequests::addressPayloads_data()
     QTest::newRow("data missing, play") << QString("{\"code\":10000}") << "0" << "1"
                                         << QStringList { "sigGetCourseUrl(true,[])" };
     QTest::newRow("data an array, download") << ok.arg("[1,2]") << "1" << "2"
-                                             << QStringList { "sigGetCourseDownUrl(true,[0],2)" };
+                                             << QStringList { "sigGetCourseDownUrl(true,[1001|||0],2)" };
     QTest::newRow("data a text, end date") << ok.arg("\"x\"") << "2" << "1"
                                            << QStringList { "sigGetCacheEndDate(true,[0])" };
     QTest::newRow("addresses of the wrong types")
@@ -316,7 +316,7 @@ void TestCourseMediaRequests::addressFailures_data()
     const QVariant none;
     QTest::newRow("404, play") << "1001" << "status" << QVariant(404) << "0" << QStringList { "sigGetCourseUrl(false,[])" };
     QTest::newRow("404, download") << "1001" << "status" << QVariant(404) << "1"
-                                   << QStringList { "sigGetCourseDownUrl(false,[],0)" };
+                                   << QStringList { "sigGetCourseDownUrl(false,[1001],0)" };
     QTest::newRow("404, end date") << "1001" << "status" << QVariant(404) << "2"
                                    << QStringList { "sigGetCacheEndDate(false,[])" };
     QTest::newRow("404, other purpose") << "1001" << "status" << QVariant(404) << "5" << QStringList {};
@@ -326,7 +326,7 @@ void TestCourseMediaRequests::addressFailures_data()
     QTest::newRow("43001, play") << "1001" << "code" << QVariant(43001) << "0"
                                  << QStringList { "sigGetCourseUrl(false,[])", "sigFalseCode(43001)" };
     QTest::newRow("43001, download") << "1001" << "code" << QVariant(43001) << "1"
-                                     << QStringList { "sigGetCourseDownUrl(false,[],0)", "sigFalseCode(43001)" };
+                                     << QStringList { "sigGetCourseDownUrl(false,[1001],0)", "sigFalseCode(43001)" };
     // A rejected end date passes its code on first; its failure follows when the request ends.
     QTest::newRow("43001, end date: the code, then the failure")
         << "1001" << "code" << QVariant(43001) << "2"
@@ -338,7 +338,7 @@ void TestCourseMediaRequests::addressFailures_data()
     // A body that is no JSON object fails the request like a failed transfer, by its purpose.
     QTest::newRow("broken JSON, play") << "1001" << "badjson" << none << "0" << QStringList { "sigGetCourseUrl(false,[])" };
     QTest::newRow("HTML page with 200, download") << "1001" << "body" << QVariant("<html><body>busy</body></html>") << "1"
-                                                  << QStringList { "sigGetCourseDownUrl(false,[],0)" };
+                                                  << QStringList { "sigGetCourseDownUrl(false,[1001],0)" };
     QTest::newRow("JSON array, end date") << "1001" << "body" << QVariant("[10000]") << "2"
                                           << QStringList { "sigGetCacheEndDate(false,[])" };
 }
