@@ -61,7 +61,7 @@ bool LearningSession::signIn(const QString& scope, const QString& userId)
 bool LearningSession::loadLessons()
 {
     QSignalSpy today(ContextTask::getInstance(), &ContextTask::sigTodayLearnInfo);
-    QSignalSpy chapter(ContextTask::getInstance(), &ContextTask::sigCourseListByChapterID);
+    QSignalSpy chapter(ContextTask::getInstance(), &ContextTask::sigSynchronousTutorCourseList);
     ContextTask::loadTodayLearnList(true);
     ContextTask::getCourseListByChapterId(QStringLiteral("C2"), QStringLiteral("3102"), QStringLiteral("1"),
                                           QStringLiteral("7"), 0);
