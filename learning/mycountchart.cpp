@@ -2,6 +2,7 @@
 
 #include "learning/learningresources.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,6 +12,14 @@ namespace {
 
 const QString kLearnDate = QStringLiteral("learnDate");
 const QString kTimeLength = QStringLiteral("timeLength");
+
+// The day under a column: a date the service sends as "yyyy-MM-dd" in the chart's own "MM.dd"
+// (the 40-pixel label holds no more); any other text as it is.
+QString dayText(const QString& learnDate)
+{
+    const QDate date = QDate::fromString(learnDate, QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() ? date.toString(QStringLiteral("MM.dd")) : learnDate;
+}
 
 QLabel* chartLabel(QWidget* parent, const QColor& color, const QFont& font, const QSize& size, const QString& text)
 {
@@ -138,7 +147,7 @@ void MyCountChart::paintEvent(QPaintEvent* event)
 
     for (int i = 0; i < kDays; ++i) {
         QLabel* date = m_dateLabels.at(i);
-        date->setText(i == kDays - 1 ? QStringLiteral("今天") : m_records.at(i).value(kLearnDate));
+        date->setText(i == kDays - 1 ? QStringLiteral("今天") : dayText(m_records.at(i).value(kLearnDate)));
         date->move(i * m_step + 20, h - 30);
         QLabel* value = m_valueLabels.at(i);
         value->setText(minuteText(t[i]));

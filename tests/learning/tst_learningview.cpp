@@ -93,6 +93,7 @@ private slots:
     // The chart.
     void chartPlacesItsLabels_data();
     void chartPlacesItsLabels();
+    void chartDaysInTheServicesLongForm();
     void chartKeepsItsLabelsWithFewerThanSevenDays();
     void chartIgnoresTodayWithoutRecords();
     void stripShowsTheWeekTotal_data();
@@ -321,6 +322,23 @@ void TestLearningView::chartPlacesItsLabels()
     QCOMPARE(tops, labelTops);
     QCOMPARE(dates.last(), QStringLiteral("今天"));
     QCOMPARE(dates.first(), QStringLiteral("03.10"));
+}
+
+void TestLearningView::chartDaysInTheServicesLongForm()
+{
+    MyCountChart chart;
+    chart.resize(310, 120);
+    MyCountChart::Records records;
+    for (const char* date : { "2024-03-10", "2024-02-30", "3月12日", "", "2024-03-14", "03.15", "2024-03-16" })
+        records.append({ { "learnDate", QString::fromUtf8(date) }, { "timeLength", "0" } });
+    chart.setData(records);
+    chart.grab();
+    QStringList dates;
+    for (QLabel* label : chart.findChildren<QLabel*>()) {
+        if (!label->text().endsWith(QStringLiteral("分")))
+            dates << label->text();
+    }
+    QCOMPARE(dates, (QStringList { "03.10", "2024-02-30", "3月12日", "", "03.14", "03.15", "今天" }));
 }
 
 void TestLearningView::chartKeepsItsLabelsWithFewerThanSevenDays()
