@@ -3,11 +3,11 @@
 // holds what the ffmpeg tool's copy of the same address holds) and the stand-in's log of address
 // requests. At most two lessons hold a place; failures, pauses, late reports of earlier copies,
 // failed wraps, pausing everything and a killed client all leave the queue moving.
-#include "copyrecorder.h"
-#include "learningsession.h"
-#include "mediaprobe.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/learning/common/copyrecorder.h"
+#include "tests/learning/common/learningsession.h"
+#include "tests/learning/common/mediaprobe.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 
 #include "core/context/contexttask.h"
 #include "core/store/cacherecord.h"

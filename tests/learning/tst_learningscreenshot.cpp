@@ -2,9 +2,9 @@
 // with their rings and buttons, the strip with the week's total, the seven-day chart opened from
 // the strip, and cache tiles in each of their states. The pictures are saved beside the test
 // program (learning_today.png, learning_chart.png, learning_tiles.png).
-#include "learningsession.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/learning/common/learningsession.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 #include "tests/support/widgets/mousedriver.h"
 
 #include "core/context/contexttask.h"

@@ -2,9 +2,9 @@
 // the stand-in (rows grouped by progress with their reply positions, no row for a lesson without
 // a length, the strip's week total with today's seconds, refresh, removal, and the chart opened
 // from the strip).
-#include "learningsession.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/learning/common/learningsession.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 #include "tests/support/widgets/mousedriver.h"
 
 #include "core/context/contexttask.h"

@@ -1,4 +1,4 @@
-#include "copyrecorder.h"
+#include "tests/learning/common/copyrecorder.h"
 
 #include "learning/download/downloadlistener.h"
 #include "learning/download/downloadmanager.h"

@@ -1,6 +1,6 @@
-#include "learningsession.h"
+#include "tests/learning/common/learningsession.h"
 
-#include "standin.h"
+#include "tests/support/standin.h"
 
 #include "api/taskpool.h"
 #include "core/context/contexttask.h"

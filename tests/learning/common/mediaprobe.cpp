@@ -1,4 +1,4 @@
-#include "mediaprobe.h"
+#include "tests/learning/common/mediaprobe.h"
 
 #include <QDebug>
 #include <QFile>

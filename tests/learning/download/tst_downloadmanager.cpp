@@ -2,8 +2,8 @@
 // with their run numbers, and lifetimes that hold when the learning page acts late (a pause or
 // cancel after a run ended, a new task for an id whose copy still runs). Nothing it does waits
 // for a copy, not even for one whose network read is stalled.
-#include "copyrecorder.h"
-#include "standin.h"
+#include "tests/learning/common/copyrecorder.h"
+#include "tests/support/standin.h"
 
 #include "learning/download/downloadmanager.h"
 

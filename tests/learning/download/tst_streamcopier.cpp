@@ -2,9 +2,9 @@
 // stream kind as ffprobe counts them, against the ffmpeg tool's copy of the same address) and
 // what it reports, in order, for whole copies, cut, stalled and stopped ones, failed writes,
 // outputs the muxer refuses and addresses it must not read.
-#include "copyrecorder.h"
-#include "mediaprobe.h"
-#include "standin.h"
+#include "tests/learning/common/copyrecorder.h"
+#include "tests/learning/common/mediaprobe.h"
+#include "tests/support/standin.h"
 
 #include "learning/download/downloadlistener.h"
 #include "learning/download/downloadloader.h"
