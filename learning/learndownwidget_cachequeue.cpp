@@ -349,12 +349,15 @@ void LearnDownWidget::on_pushButton_allPause_clicked()
 
 void LearnDownWidget::slotButtonCloseClicked()
 {
-    QStringList paused = m_waitingIds + m_places.keys();
     on_pushButton_allPause_clicked();
+    // The state of every cached lesson (each has its tile when the cache view is built).
+    QStringList ids;
+    for (const QStringList& row : ContextTask::getCacheList())
+        ids << row.value(0);
     for (DownLoadListWidget* tile : qAsConst(m_tiles))
-        paused << tile->getId();
-    paused.removeDuplicates();
-    for (const QString& id : qAsConst(paused))
+        ids << tile->getId();
+    ids.removeDuplicates();
+    for (const QString& id : qAsConst(ids))
         ContextTask::saveCacheState(id);
     m_todayIds.clear();
     m_cachePlayIds.clear();

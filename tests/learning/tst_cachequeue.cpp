@@ -320,6 +320,12 @@ void TestCacheQueue::queue()
             QCOMPARE(files.size(), 1);
             QVERIFY(files.first().endsWith(QStringLiteral("pl.mp4.zeb")));
         }
+        // Closing the page writes the states: the rows name the wrapped partial files, paused.
+        page.slotButtonCloseClicked();
+        for (const QString& id : lessons)
+            QCOMPARE(rowOf(id).value(9), QStringLiteral("2"));
+        for (const QString& id : { first, second })
+            QCOMPARE(QFileInfo(rowOf(id).value(7)).fileName(), filesOf(id).value(0));
         break;
     default:
         break;
