@@ -48,6 +48,10 @@ void PageRender::run()
         const float scale = float(m_job.zoom);
         image = page->render(scale, scale, 0.0f);
     }
+    // Rendered pages are opaque: in the screen's own pixel layout the GUI thread copies them
+    // instead of blending every pixel at each paint.
+    if (!image.isNull())
+        image = image.convertToFormat(QImage::Format_RGB32);
     m_image = image;
     m_rendered = true;
     // A document replaced during the render goes here, on this thread, now that nothing uses it.
