@@ -69,6 +69,7 @@ private slots:
     void layoutFromScreenDpi_data();
     void layoutFromScreenDpi();
     void fileThatDoesNotOpenLeavesThePreviousDocument();
+    void pageThatCannotBeLoadedTakesNoRoom();
     void zoomSteps();
     void busyPictureThenPage();
     void cacheHoldsTheLastTen();
@@ -157,6 +158,23 @@ void TestSequentialPageWidget::fileThatDoesNotOpenLeavesThePreviousDocument()
     column.resize(column.minimumSize());
     QImage shown;
     QTRY_VERIFY((shown = column.grab().toImage(), TestPixels::holds(shown, middle(pageRect(column, 0)), Qt::red, 30)));
+}
+
+void TestSequentialPageWidget::pageThatCannotBeLoadedTakesNoRoom()
+{
+    const QString path = file(QStringLiteral("gap.pdf"));
+    QVERIFY(TestPdf::writeWithMissingPage(path));
+    SequentialPageWidget column;
+    const double factor = dpiFactor();
+    QCOMPARE(column.setDocument(path), int(595 * factor));
+    QCOMPARE(column.pageCount(), 3);
+    QCOMPARE(column.pageSizes().at(2), QSizeF(0, 0));
+    QCOMPARE(column.minimumHeight(), qRound(8 + (842 + 400) * factor * 0.8 + 3 * 8 + 0.49));
+
+    // The pages that load come in; the missing one draws nothing and asks for nothing more.
+    column.resize(column.minimumSize());
+    QImage shown;
+    QTRY_VERIFY((shown = column.grab().toImage(), !TestPixels::holds(shown, shown.rect(), kBusyBlue, 12)));
 }
 
 void TestSequentialPageWidget::zoomSteps()

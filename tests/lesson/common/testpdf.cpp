@@ -53,6 +53,19 @@ bool TestPdf::writeTruncated(const QString& path, int count)
     return cut.open(QIODevice::WriteOnly) && cut.write(bytes.left(bytes.size() / 2)) == bytes.size() / 2;
 }
 
+bool TestPdf::writeWithMissingPage(const QString& path)
+{
+    const QByteArray text = "%PDF-1.4\n"
+                            "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                            "2 0 obj << /Type /Pages /Kids [3 0 R 4 0 R] /Count 3 >> endobj\n"
+                            "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >> endobj\n"
+                            "4 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >> endobj\n"
+                            "trailer << /Root 1 0 R >>\n"
+                            "%%EOF\n";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
 bool TestPdf::writeJpeg(const QString& path)
 {
     QImage image(320, 240, QImage::Format_RGB32);

@@ -26,6 +26,9 @@ public:
 
     // The first half of a valid file's bytes.
     static bool writeTruncated(const QString& path, int count);
+    // A PDF whose page tree counts three pages but holds two (A4, then 300 x 400 points): its
+    // third page cannot be loaded.
+    static bool writeWithMissingPage(const QString& path);
     // A JPEG picture stored under the given (PDF) name.
     static bool writeJpeg(const QString& path);
     // An image file (PNG) of the given size.

@@ -19,6 +19,7 @@ private slots:
     void open();
     void pageLookup_data();
     void pageLookup();
+    void pageTheTreeCountsButLacks();
     void renderGeometry_data();
     void renderGeometry();
     void renderIsOpaqueWhiteWhereNothingIsDrawn();
@@ -105,6 +106,22 @@ void TestMuPdfDocument::pageLookup()
     QVERIFY(document);
     QCOMPARE(bool(document->page(index)), found);
     QCOMPARE(document->pageSize(index).isValid(), found);
+}
+
+void TestMuPdfDocument::pageTheTreeCountsButLacks()
+{
+    const QString file = path(QStringLiteral("gap.pdf"));
+    QVERIFY(TestPdf::writeWithMissingPage(file));
+    std::unique_ptr<MuPDF::Document> document = MuPDF::Document::open(file);
+    QVERIFY(document);
+    QCOMPARE(document->pageCount(), 3);
+    QCOMPARE(document->pageSize(1), QSizeF(300, 400));
+    QVERIFY(!document->pageSize(2).isValid());
+    QVERIFY(!document->page(2));
+    // The document stays usable.
+    std::unique_ptr<MuPDF::Page> page = document->page(1);
+    QVERIFY(page);
+    QCOMPARE(page->render(1.0f, 1.0f, 0.0f).size(), QSize(300, 400));
 }
 
 void TestMuPdfDocument::renderGeometry_data()

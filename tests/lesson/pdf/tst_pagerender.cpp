@@ -27,6 +27,7 @@ private slots:
     void nothingWithoutADocument();
     void secondRequestDuringARenderIsDropped();
     void zoomComesBackAsRequested();
+    void requestOnDeliveryIsTaken();
     void pageThatCannotBeLoadedGivesANullImage();
     void swapWhileRendering();
     void rendersReleaseTheirPagesAndReplacedDocuments();
@@ -98,6 +99,22 @@ void TestPageRender::zoomComesBackAsRequested()
     QCOMPARE(ready.at(0).at(1).toDouble(), 1.1);
     const QImage image = ready.at(0).at(2).value<QImage>();
     QCOMPARE(image.size(), QSize(655, 927));
+}
+
+void TestPageRender::requestOnDeliveryIsTaken()
+{
+    // The page view asks for the next missing page when a delivered image repaints it: that
+    // request must find the thread idle, or the page would wait for the next scroll.
+    PageRender render;
+    render.setDocument(openShared(m_portrait));
+    QList<int> delivered;
+    connect(&render, &PageRender::pageReady, this, [&](int page) {
+        delivered << page;
+        if (page < 3)
+            render.requestPage(page + 1, 0.5);
+    });
+    render.requestPage(0, 0.5);
+    QTRY_COMPARE(delivered, (QList<int>{0, 1, 2, 3}));
 }
 
 void TestPageRender::pageThatCannotBeLoadedGivesANullImage()
