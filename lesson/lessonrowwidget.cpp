@@ -18,32 +18,17 @@ namespace {
 
 const QString kTrialText = QStringLiteral("试看");
 
-QFont rowFont(int pointSize)
-{
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPointSize(pointSize);
-    font.setWeight(QFont::Normal);
-    return font;
-}
-
 QLabel* smallLabel(const QString& name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setFont(rowFont(8));
+    label->setFont(LessonStyles::yaHei(8));
     return label;
 }
 
 QPushButton* stripButton(const QString& name, const QString& picture, QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setFixedSize(20, 20);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(LessonStyles::pictureStripButton(picture));
-    return button;
+    return LessonStyles::pictureButton(name, LessonStyles::pictureStripButton(picture), parent);
 }
 
 // A button and its label, 5 pixels apart.
@@ -85,7 +70,7 @@ QWidget* LessonRowWidget::buildLines(QWidget* parent)
     titleLine->setContentsMargins(0, 0, 15, 0);
     m_labelTitle = new QLabel(body);
     m_labelTitle->setObjectName(QStringLiteral("label_title"));
-    m_labelTitle->setFont(rowFont(10));
+    m_labelTitle->setFont(LessonStyles::yaHei(10));
     titleLine->addWidget(m_labelTitle);
     titleLine->addStretch();
     m_labelTest = smallLabel(QStringLiteral("label_test"), kTrialText, body);
@@ -102,7 +87,7 @@ QWidget* LessonRowWidget::buildLines(QWidget* parent)
     lengthLine->setContentsMargins(0, 0, 15, 0);
     m_labelTime = new QLabel(body);
     m_labelTime->setObjectName(QStringLiteral("label_time"));
-    m_labelTime->setFont(rowFont(9));
+    m_labelTime->setFont(LessonStyles::yaHei(9));
     lengthLine->addWidget(m_labelTime);
     lengthLine->addStretch();
     m_pushButtonDownDoc =

@@ -1,5 +1,15 @@
 #include "lesson/lessonstyles.h"
 
+#include <QPushButton>
+
+QFont LessonStyles::yaHei(int pointSize, bool bold)
+{
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPointSize(pointSize);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
 QString LessonStyles::darkScrollBars(int pressedHandleWidth)
 {
     return QStringLiteral(
@@ -39,4 +49,21 @@ QString LessonStyles::labelColour(const QString& colour)
 QString LessonStyles::currentLessonLabel()
 {
     return labelColour(QStringLiteral("rgb(61 , 189 , 255)"));
+}
+
+QString LessonStyles::statusPicture(const QString& textColour, const QString& picture)
+{
+    return QStringLiteral("QLabel{color:%1;background-color:transparent;border-image: url(%2);}").arg(textColour, picture);
+}
+
+QPushButton* LessonStyles::pictureButton(const QString& objectName, const QString& styleSheet, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setFixedSize(20, 20);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(styleSheet);
+    return button;
 }

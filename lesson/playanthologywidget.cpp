@@ -21,14 +21,6 @@ const QString kBarNormal = QStringLiteral("QWidget{background-color:rgb(0, 0, 0)
 const QString kBarHover = QStringLiteral("QWidget{background-color:rgb(45, 183, 255);}");
 const QString kBarPressed = QStringLiteral("QWidget{background-color:rgb(49, 164, 255);}");
 
-QFont yaHei(int pointSize, bool bold = false)
-{
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    return font;
-}
-
 QVBoxLayout* pageLayout(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);
@@ -53,7 +45,7 @@ QWidget* bar(const QString& name, const QString& buttonName, const QString& text
     row->addStretch();
     *button = new QPushButton(text, widget);
     (*button)->setObjectName(buttonName);
-    (*button)->setFont(yaHei(10));
+    (*button)->setFont(LessonStyles::yaHei(10));
     (*button)->setFlat(true);
     (*button)->setCursor(Qt::PointingHandCursor);
     (*button)->setStyleSheet(QStringLiteral("QPushButton{color:white;border:none;background:transparent;}"));
@@ -66,7 +58,7 @@ QLabel* caption(const QString& name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setFont(yaHei(11));
+    label->setFont(LessonStyles::yaHei(11));
     label->setFixedHeight(50);
     label->setStyleSheet(LessonStyles::labelColour(QStringLiteral("white")));
     return label;
@@ -224,7 +216,7 @@ QWidget* PlayAnthologyWidget::buildListPage()
     badge->addWidget(m_labelFreeIcon);
     m_labelSymbol = new QLabel(m_widgetSymbol);
     m_labelSymbol->setObjectName(QStringLiteral("label_symbol"));
-    m_labelSymbol->setFont(yaHei(10));
+    m_labelSymbol->setFont(LessonStyles::yaHei(10));
     badge->addWidget(m_labelSymbol);
     badge->addStretch();
     layout->addWidget(m_widgetSymbol);

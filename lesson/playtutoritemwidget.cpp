@@ -10,10 +10,7 @@
 
 namespace {
 
-QString statusStyle(const QString& picture)
-{
-    return QStringLiteral("QLabel{color:#D8D8D8;background-color:transparent;border-image: url(%1);}").arg(picture);
-}
+const QString kRowText = QStringLiteral("#D8D8D8");
 
 }  // namespace
 
@@ -72,11 +69,11 @@ void PlayTutorItemWidget::setPlaying(bool playing)
     m_playing = playing;
     if (playing) {
         setLineStyle(LessonStyles::currentLessonLabel());
-        m_labelStatus->setStyleSheet(statusStyle(QStringLiteral(":/new/icon/image/treeItem/play.png")));
+        m_labelStatus->setStyleSheet(LessonStyles::statusPicture(kRowText, QStringLiteral(":/new/icon/image/treeItem/play.png")));
         emit sigItemClicked(index());
     } else {
-        setLineStyle(LessonStyles::labelColour(QStringLiteral("#D8D8D8")));
-        m_labelStatus->setStyleSheet(statusStyle(QStringLiteral(":/new/icon/image/treeItem/stop.png")));
+        setLineStyle(LessonStyles::labelColour(kRowText));
+        m_labelStatus->setStyleSheet(LessonStyles::statusPicture(kRowText, QStringLiteral(":/new/icon/image/treeItem/stop.png")));
     }
     update();
 }

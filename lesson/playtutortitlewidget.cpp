@@ -16,22 +16,18 @@ const int kNoOwnLesson = -100;
 
 QString statusStyle(const QString& picture)
 {
-    return QStringLiteral("QLabel{color:white;background-color:transparent;border-image: url(%1);}").arg(picture);
+    return LessonStyles::statusPicture(QStringLiteral("white"), picture);
 }
 
+// The expand and collapse pictures: the same picture in every state.
 QPushButton* pictureButton(const QString& name, const QString& picture, QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setFixedSize(20, 20);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("QPushButton{background-color:transparent;border-radius:1px;"
-                                         "border-image:url(%1);}"
-                                         "QPushButton:hover,QPushButton:pressed{border-image:url(%1);}")
-                              .arg(picture));
-    return button;
+    return LessonStyles::pictureButton(name,
+                                       QStringLiteral("QPushButton{background-color:transparent;border-radius:1px;"
+                                                      "border-image:url(%1);}"
+                                                      "QPushButton:hover,QPushButton:pressed{border-image:url(%1);}")
+                                           .arg(picture),
+                                       parent);
 }
 
 }  // namespace
@@ -92,10 +88,7 @@ void PlayTutorTitleWidget::buildForm()
 
     m_labelTitle = new QLabel(content);
     m_labelTitle->setObjectName(QStringLiteral("label_title"));
-    QFont titleFont(QStringLiteral("微软雅黑"));
-    titleFont.setPointSize(11);
-    titleFont.setBold(true);
-    m_labelTitle->setFont(titleFont);
+    m_labelTitle->setFont(LessonStyles::yaHei(11, true));
     row->addWidget(m_labelTitle);
     row->addStretch();
 
@@ -113,19 +106,13 @@ void PlayTutorTitleWidget::buildForm()
     auto* docLayout = new QHBoxLayout(m_widgetDoc);
     docLayout->setSpacing(5);
     docLayout->setContentsMargins(0, 0, 0, 0);
-    m_pushButtonDoc = new QPushButton(m_widgetDoc);
-    m_pushButtonDoc->setObjectName(QStringLiteral("pushButton_doc"));
-    m_pushButtonDoc->setFixedSize(20, 20);
-    m_pushButtonDoc->setFlat(true);
-    m_pushButtonDoc->setCursor(Qt::PointingHandCursor);
-    m_pushButtonDoc->setFocusPolicy(Qt::NoFocus);
-    m_pushButtonDoc->setStyleSheet(LessonStyles::pictureStripButton(QStringLiteral(":/new/icon/image/document.png")));
+    m_pushButtonDoc = LessonStyles::pictureButton(
+        QStringLiteral("pushButton_doc"), LessonStyles::pictureStripButton(QStringLiteral(":/new/icon/image/document.png")),
+        m_widgetDoc);
     docLayout->addWidget(m_pushButtonDoc);
     m_labelDoc = new QLabel(QStringLiteral("查看课件"), m_widgetDoc);
     m_labelDoc->setObjectName(QStringLiteral("label_doc"));
-    QFont docFont(QStringLiteral("微软雅黑"));
-    docFont.setPointSize(8);
-    m_labelDoc->setFont(docFont);
+    m_labelDoc->setFont(LessonStyles::yaHei(8));
     m_labelDoc->setAlignment(Qt::AlignCenter);
     docLayout->addWidget(m_labelDoc);
     row->addWidget(m_widgetDoc);

@@ -119,12 +119,12 @@ void TestSequentialPageWidget::layoutFromScreenDpi()
     QFETCH(int, pages);
     QFETCH(QSizeF, points);
 
-    TestPdf::Pages spec;
-    spec.count = pages;
-    spec.size = pageSize;
-    spec.orientation = QPageLayout::Orientation(orientation);
+    TestPdf::Pages layout;
+    layout.count = pages;
+    layout.size = pageSize;
+    layout.orientation = QPageLayout::Orientation(orientation);
     const QString path = file(QStringLiteral("layout-%1.pdf").arg(QTest::currentDataTag()));
-    QVERIFY(TestPdf::write(path, spec));
+    QVERIFY(TestPdf::write(path, layout));
 
     // The screen's logical DPI, not a fixed 96: a page has its size on screen at zoom 1.
     const double factor = dpiFactor();
