@@ -78,6 +78,13 @@ void waitMs(int ms)
     loop.exec();
 }
 
+// The machine's load average over the last minute: the figures move with it.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().split(' ').value(0)) : QStringLiteral("?");
+}
+
 double residentMiB()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -265,10 +272,11 @@ void scrolling(const QString& pdf, StallWatchApplication& app)
     const double second = residentMiB();
     std::printf("\n4. Scrolling all %d pages top to bottom, %d pixels every 16 ms (viewer 520 x 700 on screen, renders\n"
                 "   as they come): the longest time one event of the GUI thread's loop took (nested events count\n"
-                "   with their cause), and the longest gap between two 16-ms frame ticks.\n"
+                "   with their cause; painting includes handing the picture to the window system), and the longest\n"
+                "   gap between two 16-ms frame ticks. Load average at the end: %s.\n"
                 "   first pass: longest event %.1f ms, longest frame gap %.1f ms\n"
                 "   second pass: longest event %.1f ms, longest frame gap %.1f ms   (target: under 16 ms)\n",
-                BenchPdf::kPages, step, stall1, gap1, stall2, gap2);
+                BenchPdf::kPages, step, qPrintable(loadAverage()), stall1, gap1, stall2, gap2);
     std::printf("\n5. Resident memory (/proc/self/statm) of this process: after opening %.1f MiB, after the first\n"
                 "   pass %.1f MiB, after the second pass %.1f MiB: second / first = %.3f (target at most 1.10)\n",
                 before, first, second, second / first);
@@ -304,8 +312,10 @@ int main(int argc, char* argv[])
         }
     }
     const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
-    std::printf("Course-ware viewer benchmark: %s (%lld bytes), platform %s, logical DPI %.0f, zoom 0.8, %d runs\n",
-                qPrintable(pdf), QFile(pdf).size(), qPrintable(QGuiApplication::platformName()), dpi, runs);
+    std::printf("Course-ware viewer benchmark: %s (%lld bytes), platform %s, logical DPI %.0f, zoom 0.8, %d runs, "
+                "load average %s\n",
+                qPrintable(pdf), QFile(pdf).size(), qPrintable(QGuiApplication::platformName()), dpi, runs,
+                qPrintable(loadAverage()));
 
     perPage(pdf, dpi, runs);
     opening(pdf, runs);

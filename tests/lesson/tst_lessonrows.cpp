@@ -179,7 +179,7 @@ void TestLessonRows::badges()
     }
     if (locked) {
         QCOMPARE(badge->size(), QSize(12, 14));
-        QVERIFY(badge->pixmap() && !badge->pixmap()->isNull());
+        QVERIFY(!badge->pixmap(Qt::ReturnByValue).isNull());
     }
 }
 

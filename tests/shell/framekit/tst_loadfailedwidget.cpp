@@ -24,8 +24,8 @@ void TestLoadFailedWidget::form()
     auto* picture = page.findChild<QLabel*>(QStringLiteral("label_image"));
     QVERIFY(picture);
     QCOMPARE(picture->size(), QSize(315, 250));
-    QVERIFY(picture->pixmap() && picture->pixmap()->size() == QSize(315, 250));
-    const QImage drawn = picture->pixmap()->toImage();
+    const QImage drawn = picture->pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(drawn.size(), QSize(315, 250));
     QCOMPARE(qAlpha(drawn.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(drawn.pixel(157, 125)), 255);
     QCOMPARE(page.findChild<QLabel*>(QStringLiteral("label_info"))->text(), QStringLiteral("当前网络环境差请重新加载"));
