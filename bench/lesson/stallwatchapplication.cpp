@@ -10,6 +10,13 @@ StallWatchApplication::StallWatchApplication(int& argc, char** argv)
 
 bool StallWatchApplication::notify(QObject* receiver, QEvent* event)
 {
+    if (receiver == m_watched && event->type() == QEvent::Paint) {
+        QElapsedTimer paint;
+        paint.start();
+        const bool handled = QApplication::notify(receiver, event);
+        m_longestPaintNs = qMax(m_longestPaintNs, paint.nsecsElapsed());
+        return handled;
+    }
     // Only the GUI thread's own loop; nested deliveries count with the event that caused them.
     if (m_depth > 0 || QThread::currentThread() != thread())
         return QApplication::notify(receiver, event);
@@ -25,4 +32,5 @@ bool StallWatchApplication::notify(QObject* receiver, QEvent* event)
 void StallWatchApplication::resetLongest()
 {
     m_longestNs = 0;
+    m_longestPaintNs = 0;
 }

@@ -4,7 +4,7 @@
 
 // The application object of the benchmark: it times every event the GUI thread handles at the
 // top of its event loop (nested deliveries count with the event that caused them), so that the
-// longest stall of the loop can be read back.
+// longest stall of the loop can be read back, and apart from that the paints of one widget.
 class StallWatchApplication : public QApplication
 {
 public:
@@ -15,8 +15,13 @@ public:
     void resetLongest();
     // The longest time one top-level event took since the last reset, in milliseconds.
     double longestMs() const { return m_longestNs / 1e6; }
+    // The longest paint of the watched widget since the last reset, in milliseconds.
+    void watchPaintsOf(QObject* widget) { m_watched = widget; }
+    double longestPaintMs() const { return m_longestPaintNs / 1e6; }
 
 private:
     int m_depth = 0;
     qint64 m_longestNs = 0;
+    QObject* m_watched = nullptr;
+    qint64 m_longestPaintNs = 0;
 };
