@@ -236,7 +236,7 @@ void scrolling(const QString& pdf, StallWatchApplication& app)
     app.watchPaintsOf(viewer.findChild<SequentialPageWidget*>());
     const int step = 120;
 
-    auto pass = [&](double* longestGap, double* longestPaint) {
+    auto pass = [&](double* longestGap, double* longestPaint, double* longestCpu) {
         bar->setValue(0);
         waitMs(300);
         app.resetLongest();
@@ -261,26 +261,31 @@ void scrolling(const QString& pdf, StallWatchApplication& app)
         frame.stop();
         const double longest = app.longestMs();
         *longestPaint = app.longestPaintMs();
+        *longestCpu = app.longestCpuMs();
         // Let the last renders land before memory is read.
         waitMs(1500);
         return longest;
     };
 
     const double before = residentMiB();
-    double gap1 = 0.0, gap2 = 0.0, paint1 = 0.0, paint2 = 0.0;
-    const double stall1 = pass(&gap1, &paint1);
+    double gap1 = 0.0, gap2 = 0.0, paint1 = 0.0, paint2 = 0.0, cpu1 = 0.0, cpu2 = 0.0;
+    const double stall1 = pass(&gap1, &paint1, &cpu1);
     const double first = residentMiB();
-    const double stall2 = pass(&gap2, &paint2);
+    const double stall2 = pass(&gap2, &paint2, &cpu2);
     const double second = residentMiB();
     std::printf("\n4. Scrolling all %d pages top to bottom, %d pixels every 16 ms (viewer 520 x 700 on screen, renders\n"
                 "   as they come): the longest time one event of the GUI thread's loop took (nested events count\n"
-                "   with their cause; a repaint includes handing the picture to the window system), of those the\n"
-                "   longest paint of the page column alone, and the longest gap between two 16-ms frame ticks.\n"
-                "   Load average at the end: %s.\n"
-                "   first pass: longest event %.1f ms (page column's paint %.1f ms), longest frame gap %.1f ms\n"
-                "   second pass: longest event %.1f ms (page column's paint %.1f ms), longest frame gap %.1f ms\n"
+                "   with their cause; a repaint includes handing the picture to the window system) in wall time and\n"
+                "   the most processor time the GUI thread spent on one event (wall time beyond it is time the\n"
+                "   thread waited or was not scheduled), the longest paint of the page column alone, and the\n"
+                "   longest gap between two 16-ms frame ticks. Load average at the end: %s.\n"
+                "   first pass: longest event %.1f ms wall, %.1f ms processor (page column's paint %.1f ms), "
+                "longest frame gap %.1f ms\n"
+                "   second pass: longest event %.1f ms wall, %.1f ms processor (page column's paint %.1f ms), "
+                "longest frame gap %.1f ms\n"
                 "   (target: longest event under 16 ms)\n",
-                BenchPdf::kPages, step, qPrintable(loadAverage()), stall1, paint1, gap1, stall2, paint2, gap2);
+                BenchPdf::kPages, step, qPrintable(loadAverage()), stall1, cpu1, paint1, gap1, stall2, cpu2, paint2,
+                gap2);
     std::printf("\n5. Resident memory (/proc/self/statm) of this process: after opening %.1f MiB, after the first\n"
                 "   pass %.1f MiB, after the second pass %.1f MiB: second / first = %.3f (target at most 1.10)\n",
                 before, first, second, second / first);

@@ -13,8 +13,11 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     void resetLongest();
-    // The longest time one top-level event took since the last reset, in milliseconds.
+    // The longest time one top-level event took since the last reset, in milliseconds: as wall
+    // time, and as processor time of the GUI thread (what it did itself, without the time it
+    // waited or was not scheduled).
     double longestMs() const { return m_longestNs / 1e6; }
+    double longestCpuMs() const { return m_longestCpuNs / 1e6; }
     // The longest paint of the watched widget since the last reset, in milliseconds.
     void watchPaintsOf(QObject* widget) { m_watched = widget; }
     double longestPaintMs() const { return m_longestPaintNs / 1e6; }
@@ -22,6 +25,7 @@ public:
 private:
     int m_depth = 0;
     qint64 m_longestNs = 0;
+    qint64 m_longestCpuNs = 0;
     QObject* m_watched = nullptr;
     qint64 m_longestPaintNs = 0;
 };
