@@ -28,6 +28,7 @@
 #include "testmedia.h"
 #include "tests/support/widgets/mousedriver.h"
 #include "vlctestarguments.h"
+#include "xserverclicks.h"
 
 #ifndef PLAYER_WINDOW_KIND
 #error "PLAYER_WINDOW_KIND names the window under test"
@@ -207,7 +208,17 @@ void TestPlayerWindows::clickOnPicture()
 {
     // Over the middle of the picture, clear of the replay panel and the list button.
     QWidget* video = m_window->videoWidget();
-    m_mouse->click(video->mapToGlobal(QPoint(video->width() / 3, video->height() / 4)));
+    const QPoint at = video->mapToGlobal(QPoint(video->width() / 3, video->height() / 4));
+    if (kLibvlc) {
+        // Through the X server: libvlc's own window lies over the label and must let it through.
+        static XServerClicks server;
+        if (server.isAvailable()) {
+            server.click(at);
+            return;
+        }
+        qWarning("no XTest: the click is sent to the label directly");
+    }
+    m_mouse->click(at);
 }
 
 void TestPlayerWindows::playsTheLessonFromItsStartSecond()
@@ -252,9 +263,11 @@ void TestPlayerWindows::playsTheLessonFromItsStartSecond()
     QTRY_COMPARE_WITH_TIMEOUT(m_window->state(), int(PlayerThread::Playing), 5000);
     QTRY_VERIFY(m_window->form().pushButtonPause->isVisible());
 
-    // A double click toggles twice and is reported once.
+    // A double click toggles twice and is reported once. (Two quick clicks above may have made
+    // one already.)
+    const int doubleClicks = m_heard.doubleClicks;
     m_mouse->doubleClick(m_window->videoWidget()->mapToGlobal(QPoint(50, 50)));
-    QCOMPARE(m_heard.doubleClicks, 1);
+    QCOMPARE(m_heard.doubleClicks, doubleClicks + 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->state(), int(PlayerThread::Playing), 5000);
     QVERIFY(m_heard.errors.isEmpty());
 }
@@ -493,6 +506,7 @@ void TestPlayerWindows::ownEngineTicks_data()
     QTest::addColumn<int>("completedAt");
     QTest::newRow("still picture completes") << "@still" << qint64(0) << 0;
     QTest::newRow("95.6 s completes at 95") << "@long" << qint64(88) << 95;
+    QTest::newRow("file cut short completes at its length") << "@cut" << qint64(0) << 10;
 }
 
 void TestPlayerWindows::ownEngineTicks()
@@ -506,10 +520,18 @@ void TestPlayerWindows::ownEngineTicks()
     if (clip == "@still") {
         path = TestMedia::make(m_dir.path(), "still.png",
                                {"-f", "lavfi", "-i", "testsrc=size=320x240:duration=1", "-frames:v", "1"});
-    } else {
+    } else if (clip == "@long") {
         QStringList args = TestMedia::timeCodedVideo("64x48", 5, 95.6, 2);
         args << QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "5"};
         path = TestMedia::make(m_dir.path(), "long.mp4", args);
+    } else {
+        // A ten-second lesson of which less than a second arrived: its index says ten seconds.
+        const QStringList args{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=10", "-c:v", "libx264",
+                               "-pix_fmt", "yuv420p", "-g", "5", "-movflags", "+faststart"};
+        path = TestMedia::make(m_dir.path(), "cut.mp4", args);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(file.size() / 20));
     }
     QVERIFY(!path.isEmpty());
     QCOMPARE(m_window->play(path, start), 0);
