@@ -104,16 +104,6 @@ libvlc_media_t* VLCPlayer::makeMedia(const QString& path) const
     return libvlc_media_new_path(m_instance, localPathOf(path).toUtf8().constData());
 }
 
-libvlc_media_t* VLCPlayer::appendMedia(const QString& path)
-{
-    libvlc_media_t* media = makeMedia(path);
-    if (!media)
-        return nullptr;
-    libvlc_media_list_add_media(m_mediaList, media);
-    libvlc_media_release(media); // the list keeps its own reference
-    return media;
-}
-
 bool VLCPlayer::createMediaPlayer(WId window)
 {
     m_player = libvlc_media_player_new(m_instance);
@@ -206,40 +196,35 @@ int VLCPlayer::playList(const QStringList& list, WId window)
     m_pendingSecond = list.value(2).toInt();
     m_introPath = intro;
     m_path = lesson;
-
-    // An intro that is not played leaves the lesson alone in the list.
-    m_mediaList = libvlc_media_list_new(m_instance);
-    if (!m_mediaList)
-        return -1;
-    libvlc_media_list_lock(m_mediaList);
+    // An intro that is not played leaves the lesson to start at once.
     if (isPlayable(intro))
-        m_introMedia = appendMedia(intro);
-    m_lessonMedia = appendMedia(lesson);
-    libvlc_media_list_unlock(m_mediaList);
+        m_introMedia = makeMedia(intro);
+    m_lessonMedia = makeMedia(lesson);
     if (!m_lessonMedia || !createMediaPlayer(window)) {
         releasePlayer();
         return -1;
     }
-    m_listPlayer = libvlc_media_list_player_new(m_instance);
-    if (!m_listPlayer) {
+    libvlc_media_player_set_media(m_player, m_introMedia ? m_introMedia : m_lessonMedia);
+    if (libvlc_media_player_play(m_player) != 0) {
         releasePlayer();
         return -1;
     }
-    libvlc_media_list_player_set_media_player(m_listPlayer, m_player);
-    libvlc_media_list_player_set_media_list(m_listPlayer, m_mediaList);
-    libvlc_media_list_player_set_playback_mode(m_listPlayer, libvlc_playback_mode_default);
-    libvlc_media_list_player_play(m_listPlayer);
     if (m_introMedia)
         emit sigStartPlay(QString(), intro);
     return 1;
+}
+
+void VLCPlayer::playLesson()
+{
+    libvlc_media_player_set_media(m_player, m_lessonMedia);
+    if (libvlc_media_player_play(m_player) != 0)
+        emit sigPlayError(-1, QStringLiteral("can't open the media"));
 }
 
 bool VLCPlayer::stop()
 {
     // Reports from before the stop are out of date once it is handled; the stop's own follow.
     ++m_generation;
-    if (m_listPlayer)
-        libvlc_media_list_player_stop(m_listPlayer);
     if (!m_player)
         return false;
     libvlc_media_player_set_pause(m_player, 1);
@@ -273,21 +258,16 @@ bool VLCPlayer::releasePlayer()
     m_lastLength = 0;
     m_lessonStarted = false;
     const bool hadPlayer = m_player != nullptr;
-    // Nothing is freed while libvlc may still report: events off first, then everything stopped.
-    if (m_player)
+    // Nothing is freed while libvlc may still report: events off first, then the player stopped.
+    if (m_player) {
         detachEvents();
-    if (m_listPlayer)
-        libvlc_media_list_player_stop(m_listPlayer);
-    if (m_player)
         libvlc_media_player_stop(m_player);
-    if (m_listPlayer)
-        libvlc_media_list_player_release(m_listPlayer);
-    if (m_mediaList)
-        libvlc_media_list_release(m_mediaList);
-    if (m_player)
         libvlc_media_player_release(m_player);
-    m_listPlayer = nullptr;
-    m_mediaList = nullptr;
+    }
+    if (m_introMedia)
+        libvlc_media_release(m_introMedia);
+    if (m_lessonMedia)
+        libvlc_media_release(m_lessonMedia);
     m_player = nullptr;
     m_introMedia = nullptr;
     m_lessonMedia = nullptr;
@@ -330,7 +310,7 @@ void VLCPlayer::slotSliderChanged(int value)
 
 VLCPlayer::Item VLCPlayer::itemOf(libvlc_media_t* media) const
 {
-    if (!media || !m_mediaList)
+    if (!media || !m_lessonMedia)
         return Item::None;
     if (media == m_introMedia)
         return Item::Intro;
@@ -365,7 +345,7 @@ void VLCPlayer::post(const libvlc_event_t* event)
     case libvlc_MediaPlayerPlaying:
     case libvlc_MediaPlayerEndReached:
     case libvlc_MediaPlayerEncounteredError:
-        // The media list and its items stay while events are attached.
+        // The play list's media stay while events are attached.
         if (libvlc_media_t* media = libvlc_media_player_get_media(player)) {
             notice.item = itemOf(media);
             notice.value = libvlc_media_get_duration(media);
@@ -423,6 +403,7 @@ void VLCPlayer::handle(const Notice& notice)
         // The intro of a play list ends and the lesson follows in the same player.
         if (notice.item == Item::Intro) {
             emit sigVideoPlayStateChange(IntroEnded);
+            playLesson();
         } else {
             emit sigPlayerEndReached(QString());
             emit sigVideoPlayStateChange(Ended);
@@ -443,10 +424,10 @@ void VLCPlayer::handle(const Notice& notice)
 
 void VLCPlayer::handleError(Item item)
 {
-    // libvlc ends the whole list on an item it cannot open: a failed intro goes on to the lesson.
-    if (item == Item::Intro && m_listPlayer && m_lessonMedia) {
+    // An intro that cannot be opened goes on to the lesson.
+    if (item == Item::Intro) {
         ZLOG << "intro not played:" << m_introPath;
-        libvlc_media_list_player_play_item(m_listPlayer, m_lessonMedia);
+        playLesson();
         return;
     }
     const bool missingFile = !MediaAddress::resolve(m_path).network && !QFileInfo::exists(localPathOf(m_path));

@@ -10,14 +10,15 @@
 
 struct libvlc_instance_t;
 struct libvlc_media_t;
-struct libvlc_media_list_t;
-struct libvlc_media_list_player_t;
 struct libvlc_media_player_t;
 struct libvlc_event_t;
 
 // The libvlc playback engine: a thin wrapper that plays one file or address, or a lesson play
-// list (intro clip, lesson, start second) as a two-item media list, into the X window it is
-// given. It keeps no queue, deletes no files and draws nothing itself.
+// list (intro clip, lesson, start second), into the X window it is given. The play list's two
+// media play one after the other in the same media player: the wrapper starts the lesson itself
+// when the intro ends or cannot be opened (libvlc's own list player gives up on an item it
+// cannot open, and can restart a list that was stopped while it was still taking in its end).
+// It keeps no queue, deletes no files and draws nothing itself.
 //
 // Operations run on the GUI thread. libvlc reports on its own threads; the wrapper turns each
 // report into a notice that is handled on the GUI thread, where every signal is emitted. Notices
@@ -96,17 +97,15 @@ private:
     void handleError(Item item);
     Item itemOf(libvlc_media_t* media) const;
     libvlc_media_t* makeMedia(const QString& path) const;
-    // Adds a medium to the play list; its identity while the list lives, or null.
-    libvlc_media_t* appendMedia(const QString& path);
     bool createMediaPlayer(WId window);
+    void playLesson();
     void attachEvents();
     void detachEvents();
 
     libvlc_instance_t* m_instance = nullptr;
     libvlc_media_player_t* m_player = nullptr;
-    libvlc_media_list_player_t* m_listPlayer = nullptr;
-    libvlc_media_list_t* m_mediaList = nullptr;
-    // Identities of the play list's items (owned by the list while it lives).
+    // The play list's two media (owned; null when no play list is loaded, the intro also when it
+    // is not played).
     libvlc_media_t* m_introMedia = nullptr;
     libvlc_media_t* m_lessonMedia = nullptr;
     QString m_path;          // the single medium, or the play list's lesson

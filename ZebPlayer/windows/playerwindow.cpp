@@ -25,14 +25,14 @@ const int kSliderStripHeight = 10;
 const QString kReplayText = QStringLiteral("重新播放");
 const QString kReplayMessage = QStringLiteral("视频已播完，请点击重新播放");
 const QString kZeroTime = QStringLiteral("00:00:00");
+} // namespace
 
-QImage blackFrame()
+QImage PlayerWindow::blackFrame()
 {
     QImage image(1280, 720, QImage::Format_RGB32);
     image.fill(Qt::black);
     return image;
 }
-} // namespace
 
 PlayerWindow::PlayerWindow(QWidget* parent, const Traits& traits)
     : QWidget(parent)

@@ -186,6 +186,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
     // Shared steps.
+    // The picture shown while nothing plays: 1280 x 720, black.
+    static QImage blackFrame();
     void resetForStart();
     void noteActivity();
     void restartHideTimer();

@@ -37,13 +37,6 @@ PlayerWindow::Traits imageTraits()
     traits.stopButtonsAlways = true;
     return traits;
 }
-
-QImage blackFrame()
-{
-    QImage image(1280, 720, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    return image;
-}
 } // namespace
 
 ZebPlayer::ZebPlayer(QWidget* parent, int playerType)
@@ -206,17 +199,21 @@ WId ZebPlayer::labelWindow()
 int ZebPlayer::startPlay(const QString& path, qint64 startSec)
 {
     const int result = m_vlcPlayer->play(path, startSec, labelWindow());
-    m_ui.videoPlayLabel->setCursor(Qt::ArrowCursor);
-    QTimer::singleShot(kEnableLabelDelayMs, this, &ZebPlayer::enablePlayerLabel);
+    afterLibvlcStart();
     return result;
 }
 
 int ZebPlayer::startPlayList(const QStringList& list)
 {
     const int result = m_vlcPlayer->playList(list, labelWindow());
+    afterLibvlcStart();
+    return result < 0 ? -1 : 0;
+}
+
+void ZebPlayer::afterLibvlcStart()
+{
     m_ui.videoPlayLabel->setCursor(Qt::ArrowCursor);
     QTimer::singleShot(kEnableLabelDelayMs, this, &ZebPlayer::enablePlayerLabel);
-    return result < 0 ? -1 : 0;
 }
 
 bool ZebPlayer::stop(bool keepQueue)
@@ -611,8 +608,10 @@ void ZebPlayer::mouseMoveEvent(QMouseEvent* event)
         }
     }
     if (listButtonArea().contains(pointer)) {
-        QPushButton* shown = listButtonFor(m_listShown);
+        // The two buttons share one place: only the one that fits the list is offered.
         slotGlobalWidgetRect();
+        listButtonFor(!m_listShown)->hide();
+        QPushButton* shown = listButtonFor(m_listShown);
         shown->show();
         shown->raise();
     } else {

@@ -95,6 +95,7 @@ private:
     int startPlay(const QString& path, qint64 startSec);
     int startPlayList(const QStringList& list);
     WId labelWindow();
+    void afterLibvlcStart();
     void placeController();
     QRect listButtonArea() const;
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -89,6 +90,7 @@ private slots:
     void hoverTips_data();
     void hoverTips();
     void fullScreenBarsHideAndReturn();
+    void floatingListButtons();
     void playListOfOtherSizesIsRefused_data();
     void playListOfOtherSizesIsRefused();
     void ownEngineTicks_data();
@@ -460,8 +462,15 @@ void TestPlayerWindows::fullScreenBarsHideAndReturn()
     QVERIFY(!ui.widgetTopStatusBar->isHidden());
     QVERIFY(m_window->areFullScreenBarsShown());
     QCOMPARE(ui.labelTransTitleName->text(), QStringLiteral("第一课 分数的认识"));
-    if (!kLibvlc)
+    if (!kLibvlc) {
         QCOMPARE(bottomBar->height(), 60);
+    } else {
+        // The floating bar: the window's full width, its bottom edge on the window's.
+        const QRect window(m_window->mapToGlobal(QPoint(0, 0)), m_window->size());
+        QCOMPARE(bottomBar->geometry().left(), window.left());
+        QCOMPARE(bottomBar->geometry().width(), window.width());
+        QCOMPARE(bottomBar->geometry().bottom(), window.bottom());
+    }
     QVERIFY(QTest::qWaitForWindowExposed(bottomBar->window()));
     QTest::qWait(200); // let the floating bar paint before the screen is read
     saveScreenshot("fullscreen");
@@ -480,6 +489,42 @@ void TestPlayerWindows::fullScreenBarsHideAndReturn()
     QVERIFY(!ui.widgetTopStatusBar->isVisible());
     QVERIFY(ui.widgetController->isVisible());
     QCOMPARE(ui.labTitle->text(), QStringLiteral("第一课 分数的认识"));
+}
+
+void TestPlayerWindows::floatingListButtons()
+{
+    if (!kLibvlc)
+        QSKIP("the list buttons are windows of their own only over libvlc's picture");
+    QCOMPARE(m_window->play(url("lesson30.mp4"), 0), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->currentPosition() >= 1, 10000);
+    QPushButton* hideList = m_window->hideListButton();
+    QPushButton* showList = m_window->showListButton();
+    QVERIFY(hideList->isWindow() && showList->isWindow());
+    QVERIFY(!hideList->isVisible() && !showList->isVisible());
+
+    // At the right edge of the picture, vertically centred on it: shown when the pointer is there.
+    QWidget* video = m_window->form().stackedWidgetVideo;
+    const QRect picture(video->mapToGlobal(QPoint(0, 0)), video->size());
+    const QPoint atEdge(picture.right() - 5, picture.center().y());
+    m_mouse->hover(atEdge);
+    QTRY_VERIFY(hideList->isVisible());
+    QVERIFY(!showList->isVisible());
+    QCOMPARE(hideList->geometry().right(), picture.right());
+    QCOMPARE(hideList->geometry().center().y(), picture.top() + (picture.height() - hideList->height()) / 2
+                                                     + hideList->height() / 2);
+    // The lesson list went away: the other button is offered.
+    m_window->hideListWidget();
+    m_mouse->hover(atEdge + QPoint(-2, 0));
+    QTRY_VERIFY(showList->isVisible());
+    QVERIFY(!hideList->isVisible());
+    // Away from the edge, or leaving the button, they go.
+    m_mouse->hover(picture.center());
+    QTRY_VERIFY(!showList->isVisible());
+    m_mouse->hover(atEdge);
+    QTRY_VERIFY(showList->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(showList, &leave);
+    QVERIFY(!showList->isVisible());
 }
 
 void TestPlayerWindows::playListOfOtherSizesIsRefused_data()
