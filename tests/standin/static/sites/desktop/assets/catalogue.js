@@ -36,7 +36,7 @@
                             json: { dataId: "89", dataType: "2", userCouponId: "", addressId: "" } } },
     dictation6101: { title: "七年级上 英语单词听写", meta: "七年级 · 英语 · Unit 1-2", glyph: "英", tag: "听写",
                      colors: ["#00bfa5", "#00796b"],
-                     course: { courseId: 6101, chapterId: 0, plateId: 8, gradeId: 7 },
+                     course: { courseId: 6101, chapterId: 6101, plateId: 8, gradeId: 7 },
                      extra: { id: "btn-saveas", text: "另存音频", bridge: "receiveSaveAsByWeb",
                               json: { courseId: 1002, plateId: 8, gradeId: 7,
                                       courseName: encodeURIComponent("七年级上 Unit 1 单词听写") } } },
@@ -50,7 +50,7 @@
                          json: { newspaperId: "880001", newspaperCode: "七年级第12期答案", fileType: "png" } } },
     shopping5101: { title: "初一数学精讲", meta: "已购 · 2 讲", glyph: "精", tag: "已购",
                     colors: ["#26c6da", "#00838f"], purchased: true,
-                    course: { courseId: 5101, chapterId: 0, plateId: 9, gradeId: 7 } }
+                    course: { courseId: 5101, chapterId: 5101, plateId: 9, gradeId: 7 } }
   };
   var CATALOGUE_CARDS = ["list3101", "details3102", "dictation6101", "experts7", "answers9"];
 
