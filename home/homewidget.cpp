@@ -68,6 +68,8 @@ HomeWidget::HomeWidget(QWidget* parent)
     buildForm();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setMouseTracking(true);
+    // The form's black body is a style sheet of the widget itself.
+    setAttribute(Qt::WA_StyledBackground);
 
     m_plateWidget = new PlateWidget();
     m_horizontalLayoutPlate->addWidget(m_plateWidget);

@@ -53,13 +53,15 @@ void MyMessageBox::buildForm()
     setFixedSize(kWidth, kHeight);
     setWindowTitle(QStringLiteral("提示信息"));
 
+    // Inside the body: the shadow band round it stays clear.
     auto* layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(10, 10, 10, 22);
     layout->addSpacing(15);
     m_labelTitle = whiteLabel(this, "label_title", QStringLiteral("提示"), 14);
     layout->addWidget(m_labelTitle);
+    layout->addStretch();
 
     auto* inner = new QWidget(this);
     inner->setObjectName(QStringLiteral("widget"));

@@ -20,6 +20,7 @@
   var GRADES = { 1: "一年级", 2: "二年级", 3: "三年级", 4: "四年级", 5: "五年级", 6: "六年级",
                  654: "六年级(五四制)", 7: "七年级", 8: "八年级", 9: "九年级", 91: "中考" };
   var SUBJECTS = { 1: "语文", 2: "数学", 3: "英语", 4: "物理", 5: "化学", 6: "科学" };
+  var CATEGORIES = { 101: "同步课程", 102: "专题精讲", 103: "名师答疑" };
 
   // Course cards: the ids of the stand-in's data set, one card for each way the client routes a
   // chosen course (by its plate).
@@ -117,7 +118,7 @@
     var chips = [{ text: GRADES[info.gradeId] || ("年级 " + info.gradeId), on: true },
                  { text: SUBJECTS[info.knowledgeId] || ("学科 " + info.knowledgeId), on: true }];
     if (info.categoryId !== "" && info.categoryId !== undefined)
-      chips.push({ text: info.categoryId === "0" ? "全部分类" : "分类 " + info.categoryId, on: true });
+      chips.push({ text: CATEGORIES[info.categoryId] || "全部分类", on: true });
     if (info.newspaperCode) chips.push({ text: "期号 " + info.newspaperCode });
     setChips(chips);
     showBanner("");
