@@ -23,6 +23,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <QWebInspector>
 #include <QtTest>
 
 #include <memory>
@@ -69,6 +70,7 @@ private slots:
     void pageJsonAsTheBridgeReadsIt();
     void pageRequestsReachTheTab();
     void foreignPagesGetNoBridge();
+    void oneInspectorWhenConfigured();
 
 private:
     // Runs one step of a script and waits for the selection it sends (see choicesReachThePage).
@@ -96,6 +98,7 @@ void TestHomePageBridge::init()
 void TestHomePageBridge::cleanup()
 {
     m_tab.reset();
+    ShellContext::setWebInspector(false);
 }
 
 QStringList TestHomePageBridge::apiRequestsAfter(int before, QStringList* queries) const
@@ -448,6 +451,21 @@ void TestHomePageBridge::foreignPagesGetNoBridge()
     home->slotSendUserSelectInfoToWeb();
     QCOMPARE(m_tab->js("typeof received").toString(), QStringLiteral("undefined"));
     QCOMPARE(tab.total(), 0);
+}
+
+void TestHomePageBridge::oneInspectorWhenConfigured()
+{
+    HomeWidget* home = m_tab->home();
+    QTest::keyClick(home, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(home->findChildren<QWebInspector*>().size(), 0);
+    // A developer's config.ini asks for it: one inspector, however often the keys are pressed.
+    ShellContext::setWebInspector(true);
+    QTest::keyClick(home, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(home, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
+    const QList<QWebInspector*> inspectors = home->findChildren<QWebInspector*>();
+    QCOMPARE(inspectors.size(), 1);
+    QVERIFY(inspectors.first()->isVisible());
+    QCOMPARE(inspectors.first()->page(), home->webView()->page());
 }
 
 QTEST_MAIN(TestHomePageBridge)
