@@ -28,7 +28,7 @@ const char* const kArrows =
     "QComboBox::down-arrow{image:url(:/new/icon/image/title/image/arrow_down.png);}"
     "QComboBox::down-arrow:on{image:url(:/new/icon/image/title/image/arrow_up.png);}";
 
-QString isTrue(const QMap<QString, QString>& row, const char* key)
+QString valueOf(const QMap<QString, QString>& row, const char* key)
 {
     return row.value(QLatin1String(key));
 }
@@ -298,9 +298,9 @@ void GradeKnowledgeWidget::slotButtonPlateSelect(int plateId)
     m_plate = plateId;
     const QMap<QString, QString> row = PlateCatalog().getPlateMapById(plateId);
     if (row.contains(QStringLiteral("isKnowledgeShow"))) {
-        if (isTrue(row, "isKnowledgeShow") == QLatin1String("true")) {
+        if (valueOf(row, "isKnowledgeShow") == QLatin1String("true")) {
             m_widgetKnowledge->show();
-            if (isTrue(row, "isCategoryShow") == QLatin1String("true"))
+            if (valueOf(row, "isCategoryShow") == QLatin1String("true"))
                 applyFullLayout();
             else
                 applyCompactLayout();
