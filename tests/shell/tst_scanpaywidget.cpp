@@ -35,15 +35,6 @@
 
 #include <memory>
 
-namespace {
-
-QString jsString(const QString& text)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-}
-
-}  // namespace
-
 class TestScanPayWidget : public QObject
 {
     Q_OBJECT
@@ -118,8 +109,8 @@ QString TestScanPayWidget::decode(const QImage& image) const
 
 QString TestScanPayWidget::shownCode() const
 {
-    const QPixmap* code = m_pay->findChild<QLabel*>(QStringLiteral("label_wxCode"))->pixmap();
-    return code ? decode(code->toImage()) : QString();
+    const QPixmap code = m_pay->findChild<QLabel*>(QStringLiteral("label_wxCode"))->pixmap(Qt::ReturnByValue);
+    return code.isNull() ? QString() : decode(code.toImage());
 }
 
 bool TestScanPayWidget::scan(const QString& codeUrl) const
@@ -285,8 +276,7 @@ void TestScanPayWidget::boughtCourseGetsTheOrderNotice()
 void TestScanPayWidget::anExtendedOrderListSendsNothing()
 {
     const QString json = QStringLiteral(R"({"dataId":"88},{\"dataId\":1","dataType":"2"})");
-    QCOMPARE(m_tab->js(QStringLiteral("callBridge('receiveBuyNowByWeb', %1)").arg(jsString(json))).toString(),
-             QStringLiteral("ok"));
+    QCOMPARE(m_tab->callBridge(QStringLiteral("receiveBuyNowByWeb"), json), QStringLiteral("ok"));
     QVERIFY(ContextTask::taskPoolForTesting()->threadPool()->waitForDone(10000));
     QCOMPARE(ShellContext::requestParams(m_tab->scope(), "/app/order/v2/get_order/v3").size(), 0);
     QVERIFY(!m_pay->isVisible());

@@ -42,10 +42,6 @@ QString selection(int plate, int grade, int knowledge, const QString& category =
         .arg(category, newspaperCode);
 }
 
-QString jsString(const QString& text)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-}
 
 }  // namespace
 
@@ -157,7 +153,7 @@ void TestHomePageBridge::step(const QString& step)
             .toBool();
     };
     if (w.at(0) == "bridge") {
-        m_tab->js(QStringLiteral("callBridge('%1', %2)").arg(w.at(1), jsString(step.section(' ', 2))));
+        QCOMPARE(m_tab->callBridge(w.at(1), step.section(' ', 2)), QStringLiteral("ok"));
         return;
     }
     if (w.at(0) == "refresh") {
@@ -409,7 +405,7 @@ void TestHomePageBridge::pageJsonAsTheBridgeReadsIt()
     QFETCH(QString, json);
     QFETCH(QStringList, heard);
     SignalRecorder events(m_tab->home()->webView()->events());
-    QCOMPARE(m_tab->js(QStringLiteral("callBridge('%1', %2)").arg(method, jsString(json))).toString(), QStringLiteral("ok"));
+    QCOMPARE(m_tab->callBridge(method, json), QStringLiteral("ok"));
     QCOMPARE(events.events(), heard);
 }
 

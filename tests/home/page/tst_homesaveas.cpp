@@ -40,10 +40,6 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
-QString jsString(const QString& text)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-}
 
 }  // namespace
 
@@ -278,7 +274,7 @@ void TestHomeSaveAs::whatTheDialogIsOffered()
     answerDialogWith(QString());  // the pupil cancels
     QVERIFY(ContextTask::taskPoolForTesting()->threadPool()->waitForDone(10000));
     const int before = ShellContext::apiPaths(m_tab->scope()).size();
-    QCOMPARE(m_tab->js(QStringLiteral("callBridge('%1', %2)").arg(method, jsString(json))).toString(), QStringLiteral("ok"));
+    QCOMPARE(m_tab->callBridge(method, json), QStringLiteral("ok"));
     QCOMPARE(m_prompts, prompt.isEmpty() ? QStringList() : QStringList { prompt });
     // Cancelled or refused: no request, no busy state, no bar.
     QVERIFY(!m_tab->home()->isSaveAsBusy());

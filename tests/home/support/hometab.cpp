@@ -105,6 +105,16 @@ bool HomeTab::waitForCalls(const QString& function, int count, int ms) const
     return waitFor([this, function, count] { return received(function).size() >= count; }, ms);
 }
 
+QString HomeTab::callBridge(const QString& method, const QString& json) const
+{
+    // Both texts as script string literals.
+    const auto literal = [](const QString& text) {
+        const QString array = QString::fromUtf8(QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact));
+        return array.mid(1, array.size() - 2);
+    };
+    return js(QStringLiteral("callBridge(%1, %2)").arg(literal(method), literal(json))).toString();
+}
+
 void HomeTab::click(const QString& elementId) const
 {
     js(QStringLiteral("document.getElementById('%1').click()").arg(elementId));

@@ -44,6 +44,9 @@ public:
     bool waitForPage(const QString& path, int ms = 20000) const;
     // Waits until the page's function has been called `count` times.
     bool waitForCalls(const QString& function, int count, int ms = 20000) const;
+    // The page calls its bridge's method with the text (the page's callBridge): "ok", "no bridge"
+    // or "no method".
+    QString callBridge(const QString& method, const QString& json) const;
     // Clicks the page's element with that id (as the pupil would).
     void click(const QString& elementId) const;
 
