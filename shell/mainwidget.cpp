@@ -97,10 +97,8 @@ MainWidget::~MainWidget()
     globalObserver* bus = globalObserver::instance();
     for (QObject* popUp : {static_cast<QObject*>(m_lockWidget), static_cast<QObject*>(m_privacyWidget),
                            static_cast<QObject*>(m_downloadAppWidget), static_cast<QObject*>(scanPayWindow()),
-                           static_cast<QObject*>(m_eyeCareSetUpWidget), static_cast<QObject*>(m_clearCacheWidget)}) {
-        if (popUp)
-            bus->detach(kEyeCareTip, popUp);
-    }
+                           static_cast<QObject*>(m_eyeCareSetUpWidget), static_cast<QObject*>(m_clearCacheWidget)})
+        bus->detach(kEyeCareTip, popUp);
     if (mainWindow == this)
         mainWindow = nullptr;
 }
@@ -269,21 +267,16 @@ void MainWidget::buildChildren()
     globalObserver* bus = globalObserver::instance();
     for (QWidget* popUp : {static_cast<QWidget*>(m_lockWidget), static_cast<QWidget*>(m_privacyWidget),
                            static_cast<QWidget*>(m_downloadAppWidget), static_cast<QWidget*>(scanPayWindow()),
-                           static_cast<QWidget*>(m_eyeCareSetUpWidget), static_cast<QWidget*>(m_clearCacheWidget)}) {
-        if (popUp)
-            bus->attach(kEyeCareTip, popUp, SLOT(hide()));
-    }
+                           static_cast<QWidget*>(m_eyeCareSetUpWidget), static_cast<QWidget*>(m_clearCacheWidget)})
+        bus->attach(kEyeCareTip, popUp, SLOT(hide()));
     // A pop-up that hides gives the lesson window its video area back.
     for (BaseWindow* popUp : {static_cast<BaseWindow*>(m_lockWidget), static_cast<BaseWindow*>(m_downloadAppWidget),
                               scanPayWindow(), static_cast<BaseWindow*>(m_eyeCareSetUpWidget),
-                              static_cast<BaseWindow*>(m_clearCacheWidget)}) {
-        if (popUp)
-            connect(popUp, &BaseWindow::sigHide, m_playerWidget, &PlayerWidget::slotEnablePlayerLabelVlc);
-    }
+                              static_cast<BaseWindow*>(m_clearCacheWidget)})
+        connect(popUp, &BaseWindow::sigHide, m_playerWidget, &PlayerWidget::slotEnablePlayerLabelVlc);
 
     installEventFilter(this);
-    if (QWidget* home = homeTabWidget())
-        home->installEventFilter(this);
+    homeTabWidget()->installEventFilter(this);
     m_eyeCareCDWidget->installEventFilter(this);
 }
 

@@ -2,17 +2,12 @@
 // the main window makes on the home tab.
 #include "shell/mainwidget.h"
 
-#if __has_include("home/homelayoutwidget.h") && __has_include("shell/scanpaywidget.h")
-#define VELMORA_HOME_TAB 1
 #include "core/context/contexttask.h"
 #include "home/homelayoutwidget.h"
 #include "lesson/playerwidget.h"
 #include "shell/scanpaywidget.h"
 
 #include <QVBoxLayout>
-#endif
-
-#ifdef VELMORA_HOME_TAB
 
 void MainWidget::buildHomeTab()
 {
@@ -109,24 +104,3 @@ void MainWidget::homeOpenCourseDetails(int plateId, int courseId)
 {
     m_homeLayoutWidget->openCourseDetails(plateId, courseId);
 }
-
-#else
-
-// The home tab and the payment dialog are not built yet: the home page stays empty, and the calls
-// on it do nothing.
-void MainWidget::buildHomeTab() {}
-void MainWidget::buildScanPay() {}
-void MainWidget::connectHomeTab() {}
-QWidget* MainWidget::homeTabWidget() const { return nullptr; }
-BaseWindow* MainWidget::scanPayWindow() const { return nullptr; }
-void MainWidget::homeLoadHomePage() {}
-void MainWidget::homeSearchStart(const QString&) {}
-void MainWidget::homeSetUserId(const QString&) {}
-void MainWidget::homeSetVersion(const QString&) {}
-QStringList MainWidget::homeBrowseRecord() const { return {}; }
-QStringList MainWidget::homeCourseList() const { return {}; }
-void MainWidget::homeUpdateCourseList(const QString&) {}
-void MainWidget::homeRefresh() {}
-void MainWidget::homeOpenCourseDetails(int, int) {}
-
-#endif

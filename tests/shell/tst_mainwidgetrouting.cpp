@@ -454,14 +454,9 @@ void TestMainWidgetRouting::closeAndLogoutReachThePages()
     QCOMPARE(RoutingLog::calls(), (QStringList{"PlayerWidget::slotLogOutWidget()", "LearnSection::slotLogOutWidget()"}));
 }
 
-// The home tab's place in the main window (built once the home tab exists).
-#define REQUIRE_HOME_TAB(main)                                                                        \
-    if (!(main).homeLayoutWidget())                                                                   \
-        QSKIP("the home tab is not built yet");
-
+// The home tab's place in the main window.
 void TestMainWidgetRouting::homeTabByTab()
 {
-    REQUIRE_HOME_TAB(*m_main)
     m_main->slotSearchStart(QStringLiteral("三角形"));
     QCOMPARE(RoutingLog::callsOf(QStringLiteral("HomeLayoutWidget")), QStringList{"slotSearchStart(三角形)"});
     RoutingLog::clear();
@@ -479,7 +474,6 @@ void TestMainWidgetRouting::homeTabByTab()
 
 void TestMainWidgetRouting::homeTabRefreshAndCatalogue()
 {
-    REQUIRE_HOME_TAB(*m_main)
     m_main->mainTitleBar()->refreshButton()->click();
     QCOMPARE(RoutingLog::calls(), QStringList{"HomeLayoutWidget::slotButtonUpdateClicked()"});
 
@@ -524,7 +518,6 @@ void TestMainWidgetRouting::homeTabCourseLists()
     ShellContext::setOsProfile(profile);
     MainWidget main;
     main.show();
-    REQUIRE_HOME_TAB(main)
     RoutingLog::clear();
     emit main.homeLayoutWidget()->sigHomeCourseItemClicked();
     QCOMPARE(RoutingLog::callsOf(QStringLiteral("PlayerWidget")), atClick);
@@ -538,7 +531,6 @@ void TestMainWidgetRouting::homeTabCourseLists()
 
 void TestMainWidgetRouting::homeTabCourseDetails()
 {
-    REQUIRE_HOME_TAB(*m_main)
     m_main->mainTitleBar()->selectTab(MainWidget::PagePlaying);
     RoutingLog::clear();
     emit m_main->playerWidget()->sigOpenCourseDetails(3, 8801);

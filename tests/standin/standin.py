@@ -1129,6 +1129,19 @@ MEDIA = (
         "-f", "lavfi", "-i", "sine=frequency=440:duration=2",
         "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
         "-movflags", "+faststart"]),
+    # The player windows' clips: a five-second intro, and a lesson with a key frame every second
+    # so that a seek lands within a second of its target.
+    ("intro5.mp4", "mp4", [
+        "-f", "lavfi", "-i", "testsrc2=duration=5:size=320x240:rate=25",
+        "-f", "lavfi", "-i", "sine=frequency=660:duration=5",
+        "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
+        "-movflags", "+faststart"]),
+    ("lesson30.mp4", "mp4", [
+        "-f", "lavfi", "-i", "testsrc=duration=30:size=320x240:rate=25",
+        "-f", "lavfi", "-i", "sine=frequency=440:duration=30",
+        "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "25", "-sc_threshold", "0",
+        "-force_key_frames", "expr:gte(t,n_forced*1)",
+        "-c:a", "aac", "-shortest", "-movflags", "+faststart"]),
     ("audio.mp3", "mp3", [
         "-f", "lavfi", "-i", "sine=frequency=440:duration=3",
         "-f", "lavfi", "-i", "color=c=0x3366cc:size=64x64:duration=1",

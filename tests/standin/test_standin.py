@@ -780,6 +780,71 @@ class PicturesTest(StandInTestCase):
             self.assertTrue(headers["content-type"].startswith("text/html"))
 
 
+class HomeSitesTest(StandInTestCase):
+    """The signed link of the home tab's web view, the catalogue pages and the grades they filter."""
+
+    def signed_link(self, callback, uid="6160", ak="AK-home", sk="sk-Home_1", date="1700000000000"):
+        canonical = ("HTTP-VerbGET" + "callbackUrl" + callback + "x-zeb-AK" + ak + "x-zeb-date" + date
+                     + "x-zeb-device" + "DEV-1" + "x-zeb-deviceType3" + "x-zeb-uid" + uid)
+        sign = standin.signature(sk, uid, "GET", date, standin.md5_hex(canonical))
+        return ("/passport/deskAutoLogin?HTTP-Verb=GET&x-zeb-AK=%s&x-zeb-date=%s&x-zeb-device=DEV-1"
+                "&x-zeb-deviceType=3&x-zeb-uid=%s&x-zeb-sign=%s&callbackUrl=%s" % (
+                    ak, date, uid, urllib.parse.quote(sign, safe="-._~"),
+                    urllib.parse.quote(callback.encode("gb2312"), safe="-._~")))
+
+    def links(self):
+        return self.instance.service.scope(self.scope).state("homesites", dict).links
+
+    def test_signed_link_forwards_to_its_page(self):
+        self.assertEqual(self.control("credentials", {"scope": self.scope, "uid": "6160", "ak": "AK-home",
+                                                      "sk": "sk-Home_1"})[0], 200)
+        page = "http://127.0.0.1/t/x/desktop/view/search/desktop_index.html?q=\u4e2d\u6587"
+        status, headers, _ = self.request("GET", self.signed_link(page))
+        # The address is decoded from GB2312; the header carries it as UTF-8 percent-encoding.
+        self.assertEqual((status, headers["location"]),
+                         (302, "http://127.0.0.1/t/x/desktop/view/search/desktop_index.html?q=%E4%B8%AD%E6%96%87"))
+        self.assertEqual(self.links(), [(page, True, None)])
+
+    def test_refused_links(self):
+        self.assertEqual(self.control("credentials", {"scope": self.scope, "uid": "6160", "ak": "AK-home",
+                                                      "sk": "sk-Home_1"})[0], 200)
+        page = "http://127.0.0.1/desktop/view/sync/desktop_sync.html"
+        good = self.signed_link(page)
+        for link in (self.signed_link(page, sk="another"), self.signed_link(page, ak="AK-unknown"),
+                     self.signed_link(page, uid="6161"), good.replace("callbackUrl=", "callbackUrl=x"),
+                     good.split("&callbackUrl=")[0], good.replace("&x-zeb-date=1700000000000", "")):
+            status, _, _ = self.request("GET", link)
+            self.assertEqual((link, status), (link, 403))
+        self.assertEqual([checked for _, checked, _ in self.links()], [False] * 6)
+
+    def test_catalogue_pages_and_their_reports(self):
+        for path in ("view/excellent/desktop_excellent_list.html", "view/sync/desktop_sync.html",
+                     "view/dictation/desktop_dictationIndex.html", "view/sync/desktop_area.html",
+                     "view/newspaper/desktop_newspaperAnswer.html", "view/newspaper/desktop_newspaperListen.html",
+                     "view/search/desktop_index.html", "view/desktop/my_buy.html", "view/personal/my_order.html"):
+            status, headers, body = self.request("GET", "/desktop/" + path)
+            self.assertEqual((path, status), (path, 200))
+            self.assertIn(b"../../assets/catalogue.js", body)
+        status, headers, body = self.request("GET", "/desktop/assets/catalogue.js")
+        self.assertEqual(status, 200)
+        for function in (b"receiveInfoByQt", b"receiveSearchInfoByQt", b"receiveUserInfoByQt",
+                         b"receiveOpenCourseDetailsByQt", b"receivePlayerPauseByQt", b"callBridge"):
+            self.assertIn(function, body)
+        status, _, body = self.request("POST", "/desktop/received", b"fn=receiveInfoByQt&text=%7B%7D",
+                                       {"Content-Type": "application/x-www-form-urlencoded"})
+        self.assertEqual((status, body), (204, b""))
+        self.assertEqual(self.records()[-1]["params"], [["fn", "receiveInfoByQt"], ["text", "{}"]])
+
+    def test_grades_of_a_stage_as_the_bars_read_them(self):
+        status, _, body = self.request("GET", "/app/home/get_grade_knowledge?learn_stage=2",
+                                       headers=api_headers("GET", content_md5=None))
+        self.assertEqual(status, 200)
+        data = json.loads(body)["data"]
+        self.assertEqual(data["gradeIds"], [7, 8, 9, 654])
+        self.assertEqual(data["grade654"], [1, 2, 3, 6])
+        self.assertEqual(sorted(data), ["grade654", "grade7", "grade8", "grade9", "gradeIds"])
+
+
 class CommandLineTest(unittest.TestCase):
     SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "standin.py")
 

@@ -54,6 +54,12 @@ public:
         QMutexLocker lock(&ContextTask::contextLock());
         self->m_osProfile = profile;
     }
+    static void setUserId(const QString& userId)
+    {
+        ContextTask* self = ContextTask::instance();
+        QMutexLocker lock(&ContextTask::contextLock());
+        self->userId = userId;
+    }
     static void clearUser()
     {
         ContextTask* self = ContextTask::instance();
@@ -124,6 +130,11 @@ bool ShellContext::settle(int ms)
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     return true;
+}
+
+void ShellContext::setUserId(const QString& userId)
+{
+    ContextTaskTestAccess::setUserId(userId);
 }
 
 void ShellContext::signOut()

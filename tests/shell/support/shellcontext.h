@@ -31,6 +31,8 @@ public:
     // queued: whatever the context would answer has arrived when it returns true.
     static bool settle(int ms = 20000);
 
+    // The signed-in user's id as the context's requests name it.
+    static void setUserId(const QString& userId);
     // Nobody signed in, nobody remembered, guest request keys.
     static void signOut();
     // A remembered login of `phone` made `ageSeconds` before now; the store's clock is fixed at
