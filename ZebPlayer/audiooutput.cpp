@@ -1,5 +1,7 @@
-#include "audiooutput.h"
+#include "ZebPlayer/audiooutput.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -14,12 +16,17 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "audiothread.h"
-#include "playbackstate.h"
-#include "zeblog.h"
+#include "ZebPlayer/audiothread.h"
+#include "ZebPlayer/playbackstate.h"
+#include "ZebPlayer/zeblog.h"
 
 namespace {
 const uint64_t kDownmixBits = AV_CH_STEREO_LEFT | AV_CH_STEREO_RIGHT;
+const double kNoLeadIn = std::numeric_limits<double>::quiet_NaN();
+// Gaps shorter than this before the first sound are not filled.
+const double kLeadInTolerance = 0.002;
+// Longest silence put in front of a late sound (its bytes must fit in an int).
+const double kMaxLeadIn = 600.0;
 
 uint64_t defaultLayoutMask(int channels)
 {
@@ -136,6 +143,15 @@ int audio_decode_frame(PlaybackState* s, double* pts)
                 s->audioSeekDrop = 0;
                 s->audioSeekReached = true;
             }
+            // The first sound after a start or a seek: when it starts later than the point the
+            // playback starts from, silence fills the gap.
+            const double from = s->leadInFrom.exchange(kNoLeadIn);
+            if (!std::isnan(from) && *pts - from > kLeadInTolerance) {
+                const int frameBytes = s->audioTarget.channels * av_get_bytes_per_sample(s->audioTarget.format);
+                const double gap = std::min(*pts - from, kMaxLeadIn);
+                s->leadInBytes = frameBytes > 0 ? int(gap * s->audioTarget.sampleRate) * frameBytes : 0;
+                *pts -= double(s->leadInBytes) / bytesPerSecond;
+            }
             // The frame stays referenced: without a resampler audioBuffer points into it. It is
             // unreferenced by the next receive.
             return bytes;
@@ -182,7 +198,7 @@ void sdl_audio_callback(void* userdata, Uint8* stream, int len)
     const int64_t callbackTime = av_gettime_relative();
     int written = 0;
     while (len > 0) {
-        if (s->audioBufferIndex >= s->audioBufferSize) {
+        if (s->leadInBytes == 0 && s->audioBufferIndex >= s->audioBufferSize) {
             double pts = 0;
             const int size = audio_decode_frame(s, &pts);
             if (size < 0) {
@@ -193,23 +209,34 @@ void sdl_audio_callback(void* userdata, Uint8* stream, int len)
             s->audioBufferSize = size;
             s->audioBufferIndex = 0;
         }
-        const int chunk = std::min(len, s->audioBufferSize - s->audioBufferIndex);
-        if (s->stepFrame) {
+        int chunk = 0;
+        if (s->leadInBytes > 0) {
+            chunk = std::min(len, s->leadInBytes);
             std::memset(stream, 0, size_t(chunk));
+            s->leadInBytes -= chunk;
         } else {
-            std::memcpy(stream, s->audioBuffer + s->audioBufferIndex, size_t(chunk));
-            audio_scale_volume(stream, chunk, 1, s->volume);
+            chunk = std::min(len, s->audioBufferSize - s->audioBufferIndex);
+            if (s->stepFrame) {
+                std::memset(stream, 0, size_t(chunk));
+            } else {
+                std::memcpy(stream, s->audioBuffer + s->audioBufferIndex, size_t(chunk));
+                audio_scale_volume(stream, chunk, 1, s->volume);
+            }
+            s->audioBufferIndex += chunk;
         }
         len -= chunk;
         stream += chunk;
-        s->audioBufferIndex += chunk;
         written += chunk;
     }
 
+    // The position heard at the time of this call: the end of what has been handed over, less
+    // what this call handed over and what the device still holds before it.
     const int bytesPerSecond = s->audioTarget.bytesPerSecond();
     if (written > 0 && bytesPerSecond > 0 && !s->audioSeekDrop) {
-        const double end = s->audioClock - double(s->audioBufferSize - s->audioBufferIndex) / bytesPerSecond;
-        s->setPlayedClock(end - double(written) / bytesPerSecond, end, callbackTime);
+        const int notHandedOver = s->leadInBytes + (s->audioBufferSize - s->audioBufferIndex);
+        const double handedOverEnd = s->audioClock - double(notHandedOver) / bytesPerSecond;
+        const double heard = handedOverEnd - double(written + s->deviceQueueBytes) / bytesPerSecond;
+        s->setPlayedClock(heard, handedOverEnd, callbackTime);
     }
 }
 
@@ -354,6 +381,7 @@ int audio_stream_component_open(PlaybackState* s, SDL_AudioDeviceID* deviceId, i
     s->audioSource = params;
     s->audioTarget = params;
     s->audioHardwareBufferSize = int(have.size);
+    s->deviceQueueBytes = audio_device_queue_bytes(SDL_GetCurrentAudioDriver(), int(have.size));
     AVStream* stream = fc->streams[streamIndex];
     stream->discard = AVDISCARD_DEFAULT;
     s->audioStream = stream;
@@ -362,6 +390,16 @@ int audio_stream_component_open(PlaybackState* s, SDL_AudioDeviceID* deviceId, i
     s->audioPacketPending = false;
     *deviceId = id;
     return 0;
+}
+
+int audio_device_queue_bytes(const char* driver, int bufferBytes)
+{
+    // SDL's file and null drivers take each buffer as the callback hands it over and then wait
+    // while it plays: nothing else is queued. A sound device holds one more buffer.
+    const QByteArray name(driver ? driver : "");
+    if (name == "disk" || name == "dummy")
+        return 0;
+    return bufferBytes;
 }
 
 void audio_device_pause(SDL_AudioDeviceID id, bool pause)

@@ -31,6 +31,10 @@ void audio_scale_volume(Uint8* data, int len, int passes, double factor);
 // the system's default device. With windows8Family the headphone/speaker rule applies.
 QVector<int> audioDeviceAttempts(const QStringList& deviceNames, bool windows8Family);
 
+// Bytes an opened device holds besides the buffer the callback fills: what lies between handing
+// a sample over and hearing it. bufferBytes is the buffer size SDL granted.
+int audio_device_queue_bytes(const char* driver, int bufferBytes);
+
 // Pausing and unpausing under the device lock, so a change never lands inside a callback.
 void audio_device_pause(SDL_AudioDeviceID id, bool pause);
 void audio_device_close(SDL_AudioDeviceID id);

@@ -669,7 +669,9 @@ void TestPlayerThread::destroyDuringPlaybackJoinsThreads()
             QVERIFY(engine->play(m_av, 0));
         if (moment != "loading" && moment != "idle") {
             QTRY_VERIFY_WITH_TIMEOUT(rec.frames + rec.yuvFrames >= 3, 10000);
-            QCOMPARE(engineThreads(), 3); // read, decoder and audio threads
+            // Read, decoder and audio threads, and FFmpeg's frame threads (named after the read
+            // thread, which opens the decoder).
+            QVERIFY(engineThreads() >= 3);
         }
         if (moment == "paused")
             QVERIFY(engine->pause());

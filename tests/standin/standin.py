@@ -335,7 +335,12 @@ def _parse_pairs(text):
 # Scopes and their state
 # --------------------------------------------------------------------------------------------
 
-FAULT_KINDS = ("delay", "hang", "status", "redirect", "badjson", "code", "body", "close")
+FAULT_KINDS = ("delay", "hang", "status", "redirect", "badjson", "code", "body", "close",
+               "stall", "trickle", "noranges")
+
+
+# Faults that change how a file is delivered rather than what is answered.
+MEDIA_FAULT_KINDS = ("stall", "trickle", "noranges")
 
 
 class Fault:
@@ -360,7 +365,7 @@ def make_fault(request):
         count = -1
     if not isinstance(count, int) or isinstance(count, bool) or (count < 1 and count != -1):
         raise ValueError("count must be a positive number or -1")
-    if kind in ("delay", "status", "code"):
+    if kind in ("delay", "status", "code", "stall", "trickle"):
         try:
             value = int(value)
         except (TypeError, ValueError):
@@ -369,6 +374,8 @@ def make_fault(request):
             raise ValueError("delay must be 0..%d ms" % DELAY_LIMIT_MS)
         if kind == "status" and not 200 <= value <= 599:
             raise ValueError("status must be 200..599")
+        if kind in ("stall", "trickle") and value < (0 if kind == "stall" else 1):
+            raise ValueError("%s needs a byte count of at least %d" % (kind, 0 if kind == "stall" else 1))
     elif kind in ("redirect", "body"):
         if not isinstance(value, str) or (kind == "redirect" and not value):
             raise ValueError("%s needs a text as value" % kind)
@@ -608,11 +615,12 @@ def parse_range(header, size):
     return first, min(last, size - 1)
 
 
-def file_response(data, name, range_header):
+def file_response(data, name, range_header, ranges=True):
+    """A file's answer; with ranges=False a server that knows no byte ranges."""
     content_type = content_type_for(name)
     size = len(data)
-    wanted = parse_range(range_header, size)
-    headers = [("Accept-Ranges", "bytes")]
+    wanted = parse_range(range_header, size) if ranges else None
+    headers = [("Accept-Ranges", "bytes")] if ranges else []
     if wanted is None:
         return Response(200, data, content_type, headers)
     if wanted == UNSATISFIABLE:
@@ -711,15 +719,18 @@ class Handler(BaseHTTPRequestHandler):
             total += n
 
     # -- writing the reply
+    def send_head(self, resp):
+        self.send_response(resp.status)
+        for name, value in resp.headers:
+            self.send_header(name, value)
+        if resp.content_type:
+            self.send_header("Content-Type", resp.content_type)
+        self.send_header("Content-Length", str(len(resp.body)))
+        self.end_headers()
+
     def send(self, resp, head=False):
         try:
-            self.send_response(resp.status)
-            for name, value in resp.headers:
-                self.send_header(name, value)
-            if resp.content_type:
-                self.send_header("Content-Type", resp.content_type)
-            self.send_header("Content-Length", str(len(resp.body)))
-            self.end_headers()
+            self.send_head(resp)
             if not head and resp.status not in (204, 304) and resp.body:
                 self.wfile.write(resp.body)
             self.wfile.flush()
@@ -766,6 +777,9 @@ class Handler(BaseHTTPRequestHandler):
             log.info("scope %r %s %s: fault %s %r", scope_name, method, path, fault.kind, fault.value)
             if fault.kind == "delay":
                 time.sleep(fault.value / 1000.0)
+            elif fault.kind in MEDIA_FAULT_KINDS:
+                self.media_fault(fault, req, op)
+                return
             else:
                 self.apply_fault(fault, req)
                 return
@@ -776,7 +790,7 @@ class Handler(BaseHTTPRequestHandler):
             return
         self.send(self.route(req, op), method == "HEAD")
 
-    def route(self, req, op):
+    def route(self, req, op, ranges=True):
         path = req.path
         method = req.method
         if op is not None:
@@ -799,7 +813,7 @@ class Handler(BaseHTTPRequestHandler):
                 data = req.scope.get_file(name)
                 if data is None:
                     return text_response(404, "no such file\n")
-                return file_response(data, name, self.headers.get("Range"))
+                return file_response(data, name, self.headers.get("Range"), ranges)
             return text_response(405, "method not allowed\n")
         if path.startswith("/static/"):
             if method not in ("GET", "HEAD"):
@@ -807,7 +821,7 @@ class Handler(BaseHTTPRequestHandler):
             data = static_file(self.service, path[len("/static/"):])
             if data is None:
                 return text_response(404, "no such file\n")
-            return file_response(data, path, self.headers.get("Range"))
+            return file_response(data, path, self.headers.get("Range"), ranges)
         if path.startswith("/loop/"):
             return _loop(req)
         return text_response(404, "not found\n")
@@ -836,6 +850,35 @@ class Handler(BaseHTTPRequestHandler):
             self.send(json_response({"code": fault.value, "msg": "scripted", "data": None}), head)
         elif kind == "body":
             self.send(Response(200, fault.value), head)
+
+    # -- faults of a media server: the file's own answer, delivered badly
+    def media_fault(self, fault, req, op):
+        """stall N: the headers and N bytes of the body, then nothing (see hang); trickle N: the
+        body at N bytes a second (for at most HANG_LIMIT_S); noranges: Range is ignored and no
+        Accept-Ranges is sent."""
+        resp = self.route(req, op, ranges=fault.kind != "noranges")
+        if fault.kind == "noranges" or resp.status >= 300:
+            self.send(resp, req.method == "HEAD")
+            return
+        body = resp.body
+        try:
+            self.send_head(resp)
+            if fault.kind == "stall":
+                self.wfile.write(body[:fault.value])
+                self.wfile.flush()
+                self.hang()
+                return
+            piece = max(1, fault.value // 10)
+            end = time.monotonic() + HANG_LIMIT_S
+            for first in range(0, len(body), piece):
+                if time.monotonic() > end:
+                    break
+                self.wfile.write(body[first:first + piece])
+                self.wfile.flush()
+                time.sleep(0.1)
+        except (BrokenPipeError, ConnectionResetError, socket.timeout):
+            pass
+        self.close_connection = True
 
     def hang(self):
         """Answers nothing until the client closes the connection (at most HANG_LIMIT_S)."""
