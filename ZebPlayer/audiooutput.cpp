@@ -142,6 +142,7 @@ int audio_decode_frame(PlaybackState* s, double* pts)
                 }
                 s->audioSeekDrop = 0;
                 s->audioSeekReached = true;
+                s->wake(); // the read thread reports it
             }
             // The first sound after a start or a seek: when it starts later than the point the
             // playback starts from, silence fills the gap.

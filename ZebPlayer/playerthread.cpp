@@ -456,6 +456,7 @@ PlayerThread::FileResult PlayerThread::playFile(const QString& path, qint64 star
     playback.owner = this;
     videoFlushSerial = 0;
     m_readError = 0;
+    m_videoReadSinceSeek = false;
 
     if (!address.accepted) {
         ZLOG << "can't open the file:" << path << " err: protocol not allowed";
@@ -802,6 +803,7 @@ void PlayerThread::readLoop(AVPacket* packet)
             playback.nap(ticket, retryNapUs);
             retryNapUs = std::min(retryNapUs * 2, kLastRetryNapUs);
         } else if (packet->stream_index == playback.videoStreamIndex) {
+            m_videoReadSinceSeek = true;
             const AVStream* stream = fc->streams[packet->stream_index];
             playback.videoQueue.newestTime =
                 packet->pts != AV_NOPTS_VALUE ? packet->pts * av_q2d(stream->time_base) : 0.0;
@@ -892,9 +894,11 @@ void PlayerThread::performSeek()
     bool done = true;
     playback.quietSeek = false;
 
+    // The queued range runs from the picture shown to the newest packet read since the last
+    // demuxer seek (after a seek that found nothing to read, nothing is queued).
     const int64_t clockUs = int64_t(playback.videoClock * 1e6);
     const int64_t newestUs = int64_t(playback.videoQueue.newestTime * 1e6);
-    if (hasVideo && target >= clockUs && target <= newestUs) {
+    if (hasVideo && m_videoReadSinceSeek && target >= clockUs && target <= newestUs) {
         // Already buffered: the decoder skips ahead without a demuxer seek. The target is set
         // before any drop flag, so a consumer never sees a flag with an old target.
         playback.seekTarget = targetSec;
@@ -922,6 +926,7 @@ void PlayerThread::performSeek()
             playback.videoClock = 0.0;
             playback.videoDrained = false;
             playback.videoSeekDropByFrame = 1;
+            m_videoReadSinceSeek = false;
         }
         playback.endOfInput = false;
     }

@@ -144,6 +144,7 @@ private:
     std::atomic<int64_t> m_ioDeadline{0}; // monotonic microseconds; 0: no deadline
     std::atomic<bool> m_ioTimedOut{false};
     int m_readError = 0;          // a read that ended the file with an error (0: none)
+    bool m_videoReadSinceSeek = false; // a video packet was read since the file opened or the last demuxer seek
 
     QString previousPath;
     QString currentPath;

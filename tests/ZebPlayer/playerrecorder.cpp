@@ -171,15 +171,16 @@ int PlayerRecorder::meanLuma(const QImage& image)
     return int(sum / (small.width() * small.height()));
 }
 
-// The player window's progress rule: the position in whole seconds; a non-zero position that
-// stays the same for five ticks at the end of the input counts as the end; at the end the file
-// is stopped with the queue kept, so the next entry plays.
+// The player window's progress rule: the position in whole seconds; a position that stays the
+// same for five ticks once the engine reports the end of what it read counts as the end, also at
+// position 0 (a file cut short within its first second); at the end the file is stopped with the
+// queue kept, so the next entry plays.
 void PlayerRecorder::onTick()
 {
     if (engine->state() != PlayerThread::Playing || totalTime < 0)
         return;
     int position = int(engine->clock());
-    if (position != 0 && position == m_lastPosition) {
+    if (position == m_lastPosition) {
         if (++m_sameTicks >= 5 && engine->isEof())
             position = int(engine->duration() / 1000000);
     } else {

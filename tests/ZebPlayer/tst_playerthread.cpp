@@ -98,6 +98,7 @@ private slots:
     void reStartAudioLeavesEnginePlaying();
     void destroyDuringPlaybackJoinsThreads_data();
     void destroyDuringPlaybackJoinsThreads();
+    void leavesSignalsToTheProgram();
 
 private:
     QTemporaryDir m_dir;
@@ -683,6 +684,36 @@ void TestPlayerThread::destroyDuringPlaybackJoinsThreads()
     // Nothing is left running once the engine is gone. (A thread whose run() has returned may
     // still be on its way out of the system for a moment after QThread::wait().)
     QTRY_VERIFY2_WITH_TIMEOUT(engineThreads() == 0, qPrintable(threadNames().join(',')), 2000);
+}
+
+// SDL's audio brings its event loop, which would take SIGINT and SIGTERM for itself (only
+// queueing an event nobody reads): a program playing sound could then not be ended.
+void TestPlayerThread::leavesSignalsToTheProgram()
+{
+    // SDL takes a signal only while its action is the default one: start from that (the test
+    // framework has handlers of its own, put back at the end).
+    struct sigaction defaults = {};
+    defaults.sa_handler = SIG_DFL;
+    struct sigaction savedTerm = {}, savedInt = {};
+    sigaction(SIGTERM, &defaults, &savedTerm);
+    sigaction(SIGINT, &defaults, &savedInt);
+    auto handler = [](int signalNumber) {
+        struct sigaction action = {};
+        sigaction(signalNumber, nullptr, &action);
+        return action.sa_handler;
+    };
+    {
+        auto engine = startedEngine();
+        PlayerRecorder rec(engine.get());
+        QVERIFY(engine->play(m_av, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!std::isnan(engine->audioClock()), 10000);
+        const bool termLeft = handler(SIGTERM) == SIG_DFL;
+        const bool intLeft = handler(SIGINT) == SIG_DFL;
+        sigaction(SIGTERM, &savedTerm, nullptr);
+        sigaction(SIGINT, &savedInt, nullptr);
+        QVERIFY(termLeft);
+        QVERIFY(intLeft);
+    }
 }
 
 QTEST_MAIN(TestPlayerThread)
