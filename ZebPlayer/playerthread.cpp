@@ -25,7 +25,7 @@ namespace {
 // Read-ahead bounds, tested before every read.
 const int kMaxAudioQueueBytes = 409600;
 const int kMaxVideoQueueBytes = 6553600;
-const int kDefaultNetworkTimeoutMs = 20000;
+const int kDefaultNetworkTimeoutMs = 30000;
 // Naps of the read thread: while a queue is full or a local file is paused (the queues hold
 // seconds of data, and every change the thread must react to wakes it), and between tries to
 // read on after the input has ended (20 ms at first, then less and less often).
@@ -346,7 +346,6 @@ int PlayerThread::readInterruptCallback(void* opaque)
 void PlayerThread::armIoDeadline()
 {
     // Only network input can stall; a local file that blocks (a pipe) is waited for.
-    m_ioTimedOut = false;
     m_ioDeadline = isNetwork ? av_gettime_relative() + int64_t(m_networkTimeoutMs) * 1000 : 0;
 }
 
@@ -456,6 +455,7 @@ PlayerThread::FileResult PlayerThread::playFile(const QString& path, qint64 star
     playback.owner = this;
     videoFlushSerial = 0;
     m_readError = 0;
+    m_ioTimedOut = false;
     m_videoReadSinceSeek = false;
 
     if (!address.accepted) {
@@ -487,7 +487,7 @@ PlayerThread::FileResult PlayerThread::playFile(const QString& path, qint64 star
 
     armIoDeadline();
     ret = avformat_find_stream_info(fc, nullptr);
-    if (ret < 0) {
+    if (ret < 0 || m_ioTimedOut) {
         ret = ioError(ret);
         ZLOG << "Could't find stream" << ret << zeblog::errorText(ret);
         failFile(ret, zeblog::errorText(ret));
@@ -781,18 +781,20 @@ void PlayerThread::readLoop(AVPacket* packet)
         armIoDeadline();
         const int ret = av_read_frame(fc, packet);
         m_ioDeadline = 0;
+        if (m_ioTimedOut) {
+            // A network source that stopped delivering (what came last may be cut short): the
+            // file ends with an error.
+            av_packet_unref(packet);
+            m_readError = AVERROR(ETIMEDOUT);
+            ZLOG << "read frame err:" << m_readError << zeblog::errorText(m_readError);
+            playback.quit = true;
+            break;
+        }
         if (ret >= 0) {
             playback.endOfInput = false; // a source that recovers after a read error goes on
             retryNapUs = kFirstRetryNapUs;
         }
         if (ret < 0) {
-            if (m_ioTimedOut) {
-                // A network source that stopped delivering: the file ends with an error.
-                m_readError = AVERROR(ETIMEDOUT);
-                ZLOG << "read frame err:" << m_readError << zeblog::errorText(m_readError);
-                playback.quit = true;
-                break;
-            }
             if (ret != AVERROR_EOF && !(fc->pb && avio_feof(fc->pb)))
                 ZLOG << "read frame err:" << ret << zeblog::errorText(ret);
             markEndOfInput();

@@ -68,8 +68,8 @@ public:
     int videoFlushSerialNow() const { return videoFlushSerial; }
     // Frame threads (slice threads where a codec has none) of the video decoder.
     int videoDecoderThreads() const;
-    // A network open, or a network read of one packet, that has made no progress for this long
-    // is abandoned and ends in sigPlayError (default 20 s).
+    // A network open (or the reading of the stream's parameters, or of one packet) that has not
+    // completed within this time is abandoned and ends in sigPlayError (default 30 s).
     void setNetworkTimeout(int ms);
 
     // Reopens the audio device after the devices changed (called from the device watcher).
