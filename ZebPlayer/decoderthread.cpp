@@ -28,8 +28,9 @@ const int64_t kSliceUs = 5000;
 // Longest nap while paused: resume, seek and stop wake the thread at once.
 const int64_t kPausedNapUs = 250000;
 // How long a picture waits for the sound to start before it is shown on its own clock (after the
-// start of a file, a seek or a pause; the sound normally starts within a device buffer or two).
-const int64_t kSoundStartGraceUs = 250000;
+// start of a file, a seek or a pause; the sound normally starts within a device buffer or two,
+// and the rest is for a slow source).
+const int64_t kSoundStartGraceUs = 1000000;
 // Longest wait for a packet: the read thread wakes the queue when the input ends or the file
 // closes, so this only bounds how late anything else is noticed on an idle queue.
 const int kIdleWaitMs = 500;

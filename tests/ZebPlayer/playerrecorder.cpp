@@ -62,32 +62,33 @@ PlayerRecorder::PlayerRecorder(PlayerThread* engine, QObject* parent)
     });
     connect(&m_endTimer, &QTimer::timeout, this, &PlayerRecorder::onTick);
 
-    connect(engine, &PlayerThread::sigOneFrameArrived, this, [this](const QImage& image, bool keep) {
+    const std::shared_ptr<DecoderSide> side = m_decoderSide;
+    connect(engine, &PlayerThread::sigOneFrameArrived, this, [side, engine](const QImage& image, bool keep) {
         if (keep)
             return;
-        const FrameInfo info{this->engine->frameTime(), meanLuma(image)};
-        QMutexLocker locker(&m_syncMutex);
-        m_frameInfos << info;
+        const FrameInfo info{engine->frameTime(), meanLuma(image)};
+        QMutexLocker locker(&side->mutex);
+        side->frameInfos << info;
     }, Qt::DirectConnection);
-    connect(engine, &PlayerThread::sigOneYuvFrameArrived, this, [this](const QByteArray& yuv, int w, int h) {
+    connect(engine, &PlayerThread::sigOneYuvFrameArrived, this, [side, engine](const QByteArray& yuv, int w, int h) {
         if (yuv.isEmpty())
             return;
-        const FrameInfo info{this->engine->frameTime(), meanLuma(yuv, w, h)};
-        QMutexLocker locker(&m_syncMutex);
-        m_frameInfos << info;
+        const FrameInfo info{engine->frameTime(), meanLuma(yuv, w, h)};
+        QMutexLocker locker(&side->mutex);
+        side->frameInfos << info;
     }, Qt::DirectConnection);
 }
 
 QVector<PlayerRecorder::FrameInfo> PlayerRecorder::frameInfos() const
 {
-    QMutexLocker locker(&m_syncMutex);
-    return m_frameInfos;
+    QMutexLocker locker(&m_decoderSide->mutex);
+    return m_decoderSide->frameInfos;
 }
 
 int PlayerRecorder::frameInfoCount() const
 {
-    QMutexLocker locker(&m_syncMutex);
-    return m_frameInfos.size();
+    QMutexLocker locker(&m_decoderSide->mutex);
+    return m_decoderSide->frameInfos.size();
 }
 
 int PlayerRecorder::meanLuma(const QByteArray& yuv, int width, int height)
@@ -114,10 +115,10 @@ void PlayerRecorder::enableEndDetection(int intervalMs)
 
 void PlayerRecorder::measureSync()
 {
-    auto record = [this] {
+    auto record = [side = m_decoderSide, engine = engine] {
         const double offset = engine->frameTime() - engine->audioClock();
-        QMutexLocker locker(&m_syncMutex);
-        m_syncOffsets << offset;
+        QMutexLocker locker(&side->mutex);
+        side->syncOffsets << offset;
     };
     connect(engine, &PlayerThread::sigOneFrameArrived, this,
             [record](const QImage&, bool keep) { if (!keep) record(); }, Qt::DirectConnection);
@@ -127,8 +128,8 @@ void PlayerRecorder::measureSync()
 
 QVector<double> PlayerRecorder::syncOffsets() const
 {
-    QMutexLocker locker(&m_syncMutex);
-    return m_syncOffsets;
+    QMutexLocker locker(&m_decoderSide->mutex);
+    return m_decoderSide->syncOffsets;
 }
 
 void PlayerRecorder::clear()
@@ -144,9 +145,9 @@ void PlayerRecorder::clear()
     seekFinished = 0;
     frames = covers = yuvFrames = emptyYuv = 0;
     frameArrivals.clear();
-    QMutexLocker locker(&m_syncMutex);
-    m_syncOffsets.clear();
-    m_frameInfos.clear();
+    QMutexLocker locker(&m_decoderSide->mutex);
+    m_decoderSide->syncOffsets.clear();
+    m_decoderSide->frameInfos.clear();
 }
 
 int PlayerRecorder::countOf(const QString& prefix) const

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVector>
 
+#include <memory>
+
 #include "ZebPlayer/playerthread.h"
 
 // Records what an engine reports, in order, on the GUI thread. It can also play the part of the
@@ -72,7 +74,13 @@ private:
     QTimer m_endTimer;
     int m_lastPosition = -1;
     int m_sameTicks = 0;
-    mutable QMutex m_syncMutex;
-    QVector<double> m_syncOffsets;
-    QVector<FrameInfo> m_frameInfos;
+    // What the decoder thread records as pictures leave. Shared with the connections, so that a
+    // picture already on its way when the recorder goes still finds it alive.
+    struct DecoderSide
+    {
+        QMutex mutex;
+        QVector<double> syncOffsets;
+        QVector<FrameInfo> frameInfos;
+    };
+    std::shared_ptr<DecoderSide> m_decoderSide = std::make_shared<DecoderSide>();
 };

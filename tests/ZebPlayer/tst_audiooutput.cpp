@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 extern "C" {
@@ -250,10 +251,14 @@ private slots:
         path.state->leadInFrom = leadInFrom;
         path.queue(soundStart, 1.0);
 
+        QElapsedTimer sinceCall;
+        sinceCall.start();
         const QByteArray first = path.pull(4096);
-        // Only microseconds pass between the call and the reading.
-        QVERIFY2(std::fabs(path.state->playedClock() - heardAfterFirstCall) < 0.002,
-                 qPrintable(QString::number(path.state->playedClock())));
+        // The position moves on with time from the call on.
+        const double heard = path.state->playedClock();
+        const double passed = sinceCall.nsecsElapsed() / 1e9;
+        QVERIFY2(heard >= heardAfterFirstCall - 0.0005 && heard <= heardAfterFirstCall + passed + 0.0005,
+                 qPrintable(QStringLiteral("%1 after %2 s").arg(heard).arg(passed)));
         QByteArray all = first;
         while (all.size() < silentBytes + 8192)
             all += path.pull(4096);
