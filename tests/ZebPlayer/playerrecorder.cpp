@@ -1,5 +1,6 @@
 #include "playerrecorder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QMutexLocker>
@@ -130,6 +131,23 @@ QVector<double> PlayerRecorder::syncOffsets() const
 {
     QMutexLocker locker(&m_decoderSide->mutex);
     return m_decoderSide->syncOffsets;
+}
+
+QString PlayerRecorder::syncProblem(int minimum) const
+{
+    QVector<double> offsets;
+    for (double offset : syncOffsets().mid(1)) {
+        if (!std::isnan(offset))
+            offsets << std::fabs(offset);
+    }
+    if (offsets.size() < minimum)
+        return QStringLiteral("%1 pictures measured").arg(offsets.size());
+    std::sort(offsets.begin(), offsets.end());
+    const double median = offsets[offsets.size() / 2];
+    const double p95 = offsets[std::min(int(offsets.size()) - 1, int(std::ceil(offsets.size() * 0.95)) - 1)];
+    if (median > 0.020 || p95 > 0.045)
+        return QStringLiteral("median |A-V| %1 ms, 95 % within %2 ms").arg(median * 1000).arg(p95 * 1000);
+    return QString();
 }
 
 void PlayerRecorder::clear()

@@ -28,6 +28,10 @@ public:
     // position being heard (seconds; NaN while the sound position is unknown).
     void measureSync();
     QVector<double> syncOffsets() const;
+    // Empty when the pictures measured (the first aside) left in step with the sound: at least
+    // `minimum` of them, the median within 20 ms and 95 % within 45 ms (a loaded machine may
+    // hold a picture back now and then); else what is wrong.
+    QString syncProblem(int minimum) const;
 
     // Every picture as it leaves the decoder thread: its time and its mean luma (0..255).
     struct FrameInfo

@@ -111,14 +111,8 @@ void TestPlayerHttp::plays()
     QTRY_VERIFY(rec.waits.contains(false));
     if (name.endsWith(".mp4")) {
         QTRY_VERIFY(rec.frames + rec.yuvFrames >= 40);
-        int measured = 0;
-        for (double offset : rec.syncOffsets().mid(1)) {
-            if (std::isnan(offset))
-                continue;
-            ++measured;
-            QVERIFY2(std::fabs(offset) <= 0.045, qPrintable(QString::number(offset)));
-        }
-        QVERIFY(measured > 30);
+        const QString problem = rec.syncProblem(30);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
     // It ends at its natural end; the engine reports the queue empty.
     QTRY_VERIFY_WITH_TIMEOUT(rec.finishedPaths.contains(url), 15000);

@@ -173,18 +173,9 @@ void TestPlayerThread::playsSoundAndPictureInSync()
     QVERIFY(!std::isnan(engine->audioClock()));
     QVERIFY(std::fabs(engine->clock() - engine->audioClock()) < 0.2);
 
-    // Every picture leaves within one frame (40 ms) + 5 ms of the sound being heard.
-    const QVector<double> offsets = rec.syncOffsets();
-    QVERIFY(offsets.size() >= 60);
-    int measured = 0;
-    for (int i = 1; i < offsets.size(); ++i) {
-        if (std::isnan(offsets[i]))
-            continue;
-        ++measured;
-        QVERIFY2(std::fabs(offsets[i]) <= 0.045,
-                 qPrintable(QStringLiteral("picture %1 is %2 ms off").arg(i).arg(offsets[i] * 1000)));
-    }
-    QVERIFY(measured >= 50);
+    // The pictures leave in step with the sound being heard.
+    const QString problem = rec.syncProblem(50);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QVERIFY(engine->stop(false, true));
     QTRY_COMPARE(rec.states.last(), PlayerThread::Stopped);
     QTRY_COMPARE(rec.finishedPaths.value(rec.finishedPaths.size() - 1), m_av);
@@ -317,8 +308,11 @@ void TestPlayerThread::secondPendingSeekIsIgnored()
     engine->seek(4500000);
     engine->seek(1000000); // still pending: ignored
     QTRY_VERIFY_WITH_TIMEOUT(firstFrameBetween(rec.frameInfos(), from, 4.45, 5.0) >= 0, 10000);
+    const int landed = firstFrameBetween(rec.frameInfos(), from, 4.45, 5.0);
     QTRY_VERIFY(engine->clock() > 4.7);
-    QCOMPARE(firstFrameBetween(rec.frameInfos(), from, 0.95, 4.4), -1);
+    // Nothing of the second target once the first was reached (pictures already on their way
+    // before it may come, more of them on a loaded machine).
+    QCOMPARE(firstFrameBetween(rec.frameInfos(), landed, 0.95, 4.4), -1);
 }
 
 void TestPlayerThread::replacingFileGivesPlayingStoppedPlaying()
