@@ -18,9 +18,10 @@ int audio_stream_component_open(PlaybackState* state, SDL_AudioDeviceID* deviceI
 // SDL's callback. It never waits: with nothing decoded it hands out silence.
 void sdl_audio_callback(void* userdata, Uint8* stream, int len);
 
-// Decodes the next piece of audio into state->audioBuffer. Its size in bytes, or a negative
-// value when nothing is available now (or the file is ending). The clock value before the
-// piece goes into *pts.
+// Decodes the next piece of audio and appends it to the decoded sound (audioBufferStore from
+// audioBufferSize on; the caller counts it in). Its size in bytes, or a negative value when
+// nothing is available now (or the file is ending). The clock value before the piece goes into
+// *pts.
 int audio_decode_frame(PlaybackState* state, double* pts);
 
 // Scales little-endian signed 16-bit samples by factor, truncating toward zero and clipping,

@@ -24,6 +24,7 @@ void PlaybackState::reset()
     audioPacket = nullptr;
     audioPacketPending = false;
     audioDrainSent = false;
+    audioDecoderDrained = false;
     swrContext = nullptr;
     videoStreamIndex = -1;
     audioStreamIndex = -1;

@@ -35,6 +35,7 @@ struct PlaybackState
     AVPacket* audioPacket = nullptr;
     bool audioPacketPending = false; // a packet was sent; frames may still come out
     bool audioDrainSent = false;     // the end-of-input drain was sent to the decoder
+    bool audioDecoderDrained = false; // ...and every frame has come out of it
     SwrContext* swrContext = nullptr;
 
     // stream choice

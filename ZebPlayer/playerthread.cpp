@@ -866,12 +866,14 @@ void PlayerThread::flushAudioForSeek(bool flushQueue, double leadInFrom)
         if (marker && make_flush_packet(marker) == 0)
             packet_queue_put(&playback.audioQueue, marker);
         av_packet_free(&marker);
-        playback.audioBufferSize = 0;
-        playback.audioBufferIndex = 0;
-        playback.leadInBytes = 0;
         playback.audioPacketPending = false;
+        playback.audioDecoderDrained = false;
         playback.audioDrained = false;
     }
+    // Sound decoded ahead lies before the target.
+    playback.audioBufferSize = 0;
+    playback.audioBufferIndex = 0;
+    playback.leadInBytes = 0;
     playback.audioSeekDrop = 1;
     playback.leadInFrom = leadInFrom;
     playback.invalidatePlayedClock();

@@ -21,8 +21,11 @@
 // Targets: heard |A-V| median <= 20 ms and p99 <= 45 ms, the content check's the same, decode CPU
 // <= 1.2 x ffmpeg with the same threads.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <functional>
 
 #include <SDL2/SDL.h>
@@ -425,8 +428,42 @@ void latencies(const QString& file, int samples)
 struct CpuFigures
 {
     double engine = NAN, read = 0, decoder = 0, audio = 0;
+    double seconds = 0; // played
     double plain = NAN, yuvCopy = NAN;
 };
+
+// CPU seconds per second that SDL's audio thread spends on the driver's own pace, playing
+// silence: 1024-sample buffers at 48 kHz, measured over `seconds` on the current driver.
+double devicePacePerSecond(double seconds)
+{
+    static std::atomic<double> threadCpu{0};
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return NAN;
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = [](void*, Uint8* stream, int len) {
+        std::memset(stream, 0, size_t(len));
+        timespec now;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        threadCpu = now.tv_sec + now.tv_nsec / 1e9;
+    };
+    SDL_AudioSpec have;
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    double perSecond = NAN;
+    if (id) {
+        SDL_PauseAudioDevice(id, 0);
+        SDL_Delay(Uint32(seconds * 1000));
+        SDL_CloseAudioDevice(id);
+        perSecond = threadCpu / seconds;
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return perSecond;
+}
 
 double ffmpegCpu(const QStringList& args)
 {
@@ -451,7 +488,10 @@ CpuFigures decodeCpu(const QString& file, int threads)
     engine.startEngine();
     engine.play(file, 0);
     const double length = engine.duration() > 0 ? engine.duration() / 1e6 : 600;
+    QElapsedTimer played;
+    played.start();
     waitUntil([&] { return engine.isEof(); }, int((length + 30) * 1000));
+    f.seconds = played.nsecsElapsed() / 1e9;
     cpu.sample();
     f.engine = cpu.total();
     f.read = cpu.total("PlayerThread");
@@ -511,24 +551,33 @@ int main(int argc, char** argv)
     latencies(syncFile, samples);
     std::fflush(stdout);
 
-    // Decode CPU on SDL's dummy driver: no device work is counted for the engine, as ffmpeg has none.
+    // Decode CPU on SDL's dummy driver: no device work beyond its pace is counted for the engine.
     qputenv("SDL_AUDIODRIVER", "dummy");
+    const double pace = devicePacePerSecond(5.0);
     std::printf("\n4. Decode CPU over one play-through (engine: CPU time of its read, decoder and audio threads on SDL's\n"
                 "   dummy driver, playing in real time; ffmpeg: -benchmark utime + stime of the whole process, as fast as it can,\n"
                 "   -threads %d -filter_threads 1, so both decode with the same threads and convert on one)\n", threads);
-    std::printf("   %-40s %9s %27s %10s %13s %8s %9s\n", "file", "engine s", "(read / decoder / audio)", "ffmpeg s",
-                "+YUV copy s", "ratio", "ratio+YUV");
+    std::printf("   SDL's dummy device alone, playing silence in 1024-sample buffers: %.2f ms of CPU a second (its pace,\n"
+                "   counted in the engine's audio thread; ffmpeg has no device)\n", pace * 1000);
+    std::printf("   %-40s %9s %27s %7s %10s %13s %7s %9s %9s\n", "file", "engine s", "(read / decoder / audio)", "pace s",
+                "ffmpeg s", "+YUV copy s", "ratio", "ratio+YUV", "-pace");
     double worst = 0;
+    double worstLessPace = 0;
     for (const MediaFile& f : cpuFiles) {
         const CpuFigures c = decodeCpu(f.path, threads);
+        const double paceSeconds = pace * c.seconds;
         const double ratio = c.engine / c.plain;
         const double ratioCopy = c.engine / c.yuvCopy;
+        const double ratioLessPace = (c.engine - paceSeconds) / c.yuvCopy;
         worst = std::max(worst, ratioCopy);
-        std::printf("   %-40s %9.3f %8.3f / %7.3f / %6.3f %10.3f %13.3f %8.2f %9.2f\n", qPrintable(f.label), c.engine,
-                    c.read, c.decoder, c.audio, c.plain, c.yuvCopy, ratio, ratioCopy);
+        worstLessPace = std::max(worstLessPace, ratioLessPace);
+        std::printf("   %-40s %9.3f %8.3f / %7.3f / %6.3f %7.3f %10.3f %13.3f %7.2f %9.2f %9.2f\n", qPrintable(f.label), c.engine,
+                    c.read, c.decoder, c.audio, paceSeconds, c.plain, c.yuvCopy, ratio, ratioCopy, ratioLessPace);
         std::fflush(stdout);
     }
-    std::printf("   ratio = engine / ffmpeg -f null; ratio+YUV = engine / ffmpeg with the YUV copy the engine makes too.\n"
-                "   worst ratio+YUV: %s\n", qPrintable(ratioToTarget(worst, kTargetCpuRatio)));
+    std::printf("   ratio = engine / ffmpeg -f null; ratio+YUV = engine / ffmpeg with the YUV copy the engine makes too;\n"
+                "   -pace = the same less the device's pace over the play-through.\n");
+    std::printf("   worst ratio+YUV: %s; less the device's pace: %s\n", qPrintable(ratioToTarget(worst, kTargetCpuRatio)),
+                qPrintable(ratioToTarget(worstLessPace, kTargetCpuRatio)));
     return 0;
 }
