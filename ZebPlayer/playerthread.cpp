@@ -712,19 +712,19 @@ void PlayerThread::seekToStart(qint64 startSec)
 {
     // A file of unknown length (a raw stream, a recording still being written) often has no index
     // to seek by, and a failed search can leave its demuxer at the end: it is played from the
-    // start second by skipping what comes before it, as is a source that cannot seek.
-    if (playback.durationUs > 0 && sourceCanSeek()) {
-        if (seekDemuxer(int64_t(startSec) * 1000000)) {
-            playback.videoClock = double(startSec);
-            playback.leadInFrom = double(startSec);
-            ZLOG << QStringLiteral("seek to %1 to position %2").arg(currentPath).arg(startSec);
-            return;
-        }
+    // start second by skipping what comes before it.
+    if (playback.durationUs <= 0) {
+        ZLOG << QStringLiteral("skip %1 to position %2").arg(currentPath).arg(startSec);
+        skipTo(double(startSec), false);
+        return;
+    }
+    if (!sourceCanSeek() || !seekDemuxer(int64_t(startSec) * 1000000)) {
         ZLOG << QStringLiteral("could not seek %1 to position %2").arg(currentPath).arg(startSec);
         return;
     }
-    ZLOG << QStringLiteral("skip %1 to position %2").arg(currentPath).arg(startSec);
-    skipTo(double(startSec), false);
+    playback.videoClock = double(startSec);
+    playback.leadInFrom = double(startSec);
+    ZLOG << QStringLiteral("seek to %1 to position %2").arg(currentPath).arg(startSec);
 }
 
 void PlayerThread::setClocksTo(double seconds)
