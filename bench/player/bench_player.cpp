@@ -218,7 +218,10 @@ QString describe(const QVector<double>& ms)
 
 QString ratioToTarget(double value, double target)
 {
-    return QStringLiteral("%1 of the target (%2)").arg(value / target, 0, 'f', 2).arg(value <= target ? "met" : "NOT met");
+    return QStringLiteral("%1 against a target of %2: %3")
+        .arg(value, 0, 'f', 2)
+        .arg(target)
+        .arg(value <= target ? "met" : "NOT met");
 }
 
 // Chooses SDL's audio driver for the heard A/V figure: the one SDL picks, if it opens a device.
@@ -316,8 +319,8 @@ void heardOffsets(const QString& file, int seconds, const QString& driver)
         engine.startEngine();
         engine.play(file, 0);
         waitUntil([&] { return engine.isEof() || engine.clock() >= seconds; }, (seconds + 30) * 1000);
-        if (std::isnan(engine.audioClock())) {
-            std::printf("\n1. A/V offset as heard: the file has no sound that plays (no figure)\n");
+        if (std::isnan(engine.audioClock()) || engine.currentMediaKind() != PlayerThread::MediaKind::AudioVideo) {
+            std::printf("\n1. A/V offset as heard: the file does not play as pictures with sound (no figure)\n");
             return;
         }
         queued = audio_device_queue_bytes(SDL_GetCurrentAudioDriver(), 1) > 0
