@@ -209,7 +209,7 @@ int main(int argc, char** argv)
         if (engine.state() != PlayerThread::Playing)
             return;
         int position = int(engine.clock());
-        if (position != 0 && position == lastPosition) {
+        if (position == lastPosition) { // also at 0: a file cut short in its first second
             if (++sameTicks >= 5 && engine.isEof())
                 position = int(engine.duration() / 1000000);
         } else {
