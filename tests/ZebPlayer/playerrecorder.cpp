@@ -1,4 +1,4 @@
-#include "playerrecorder.h"
+#include "tests/ZebPlayer/playerrecorder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "bench/player/contentcheck.h"
-#include "testmedia.h"
+#include "tests/ZebPlayer/testmedia.h"
 
 class TestContentCheck : public QObject
 {

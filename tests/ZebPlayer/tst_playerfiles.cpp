@@ -11,8 +11,8 @@
 #include <QtTest>
 
 #include "ZebPlayer/playerthread.h"
-#include "playerrecorder.h"
-#include "testmedia.h"
+#include "tests/ZebPlayer/playerrecorder.h"
+#include "tests/ZebPlayer/testmedia.h"
 
 using Kind = PlayerThread::MediaKind;
 Q_DECLARE_METATYPE(PlayerThread::MediaKind)

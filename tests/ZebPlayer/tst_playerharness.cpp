@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "testmedia.h"
+#include "tests/ZebPlayer/testmedia.h"
 
 class TestPlayerHarness : public QObject
 {

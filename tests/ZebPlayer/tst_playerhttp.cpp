@@ -15,9 +15,9 @@ extern "C" {
 }
 
 #include "ZebPlayer/playerthread.h"
-#include "playerrecorder.h"
-#include "standin.h"
-#include "testmedia.h"
+#include "tests/ZebPlayer/playerrecorder.h"
+#include "tests/support/standin.h"
+#include "tests/ZebPlayer/testmedia.h"
 
 namespace {
 std::unique_ptr<PlayerThread> startedEngine(bool yuv = false)

@@ -19,8 +19,8 @@ extern "C" {
 
 #include "ZebPlayer/playerthread.h"
 #include "ZebPlayer/temporarycopies.h"
-#include "playerrecorder.h"
-#include "testmedia.h"
+#include "tests/ZebPlayer/playerrecorder.h"
+#include "tests/ZebPlayer/testmedia.h"
 
 using State = PlayerThread::PlayerState;
 using States = QList<PlayerThread::PlayerState>;
