@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVector>
 
+#include <memory>
+
 #include "ZebPlayer/playerthread.h"
 
 // Records what an engine reports, in order, on the GUI thread. It can also play the part of the
@@ -26,6 +28,10 @@ public:
     // position being heard (seconds; NaN while the sound position is unknown).
     void measureSync();
     QVector<double> syncOffsets() const;
+    // Empty when the pictures measured (the first aside) left in step with the sound: at least
+    // `minimum` of them, the median within 20 ms and 95 % within 45 ms (a loaded machine may
+    // hold a picture back now and then); else what is wrong.
+    QString syncProblem(int minimum) const;
 
     // Every picture as it leaves the decoder thread: its time and its mean luma (0..255).
     struct FrameInfo
@@ -72,7 +78,13 @@ private:
     QTimer m_endTimer;
     int m_lastPosition = -1;
     int m_sameTicks = 0;
-    mutable QMutex m_syncMutex;
-    QVector<double> m_syncOffsets;
-    QVector<FrameInfo> m_frameInfos;
+    // What the decoder thread records as pictures leave. Shared with the connections, so that a
+    // picture already on its way when the recorder goes still finds it alive.
+    struct DecoderSide
+    {
+        QMutex mutex;
+        QVector<double> syncOffsets;
+        QVector<FrameInfo> frameInfos;
+    };
+    std::shared_ptr<DecoderSide> m_decoderSide = std::make_shared<DecoderSide>();
 };

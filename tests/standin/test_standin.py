@@ -487,6 +487,36 @@ class FaultTest(StandInTestCase):
         finally:
             standin.HANG_LIMIT_S = saved
 
+    def test_media_faults(self):
+        body = bytes(range(256)) * 16
+        self.request("PUT", "/files/clip.mp4", body)
+        # no ranges: the whole file, without Accept-Ranges
+        self.fault("/files/clip.mp4", "noranges", count=1)
+        status, headers, got = self.request("GET", "/files/clip.mp4", headers={"Range": "bytes=100-"})
+        self.assertEqual((status, got, headers.get("accept-ranges")), (200, body, None))
+        # stall: the headers with the full length and the first bytes, then nothing
+        for sent in (0, 1000):
+            with self.subTest(stall=sent):
+                self.fault("/files/clip.mp4", "stall", sent, count=1)
+                conn = http.client.HTTPConnection(standin.HOST, self.instance.port, timeout=0.5)
+                try:
+                    conn.request("GET", "/t/%s/files/clip.mp4" % self.scope)
+                    reply = conn.getresponse()
+                    self.assertEqual((reply.status, reply.getheader("Content-Length")), (200, str(len(body))))
+                    self.assertEqual(reply.read(sent) if sent else b"", body[:sent])
+                    with self.assertRaises(socket.timeout):
+                        reply.read(1)
+                finally:
+                    conn.close()
+        # trickle: everything arrives, at the rate asked for
+        self.fault("/files/clip.mp4", "trickle", 20000, count=1)
+        began = time.monotonic()
+        self.assertEqual(self.request("GET", "/files/clip.mp4")[0:3:2], (200, body))
+        self.assertGreaterEqual(time.monotonic() - began, 0.1)
+        # faults used up: ranges are served again
+        self.assertEqual(self.request("GET", "/files/clip.mp4", headers={"Range": "bytes=100-"})[0:3:2],
+                         (206, body[100:]))
+
     def test_counts_and_order(self):
         self.fault("/files/f.json", "status", 500, count=2)
         self.fault("/files/f.json", "code", 43002, count=1)
@@ -521,6 +551,8 @@ class FaultTest(StandInTestCase):
             {"path": "/x", "kind": "status", "value": "many"},
             {"path": "/x", "kind": "status", "value": 99},
             {"path": "/x", "kind": "delay", "value": 3600000},
+            {"path": "/x", "kind": "stall", "value": -1},
+            {"path": "/x", "kind": "trickle", "value": 0},
             {"path": "/x", "kind": "redirect"},
             {"path": "/x", "kind": "code", "value": 1, "count": 0},
             {"path": "/x", "kind": "code", "value": 1, "scope": "../etc"},
