@@ -177,6 +177,7 @@ void ContextTask::loadClassWorkDetailList(const QString& studentId, const QStrin
     ContextTask* self = instance();
     QMutexLocker lock(&contextLock());
     self->currentZuoyeId = zuoyeId;
+    self->requestedZuoyeId = zuoyeId;
     self->post(TaskType::LoadClassWorkDetailList, { zuoyeId, studentId }, false);
 }
 
@@ -193,6 +194,7 @@ void ContextTask::clearClassWork()
     ContextTask* self = instance();
     QMutexLocker lock(&contextLock());
     self->currentZuoyeId.clear();
+    self->requestedZuoyeId.clear();
     if (!self->classWorkMap || self->classWorkMap->keys().isEmpty())
         return;
     retiredStores().append(self->classWorkMap);
@@ -219,11 +221,11 @@ void ContextTask::slotLoadClassList(bool ok, QString, QList<QMap<QString, QStrin
 
 void ContextTask::slotLoadClassWorkList(bool ok, QString, QStringList info, taskMapList rows)
 {
+    const QString classId = info.value(0);
     if (!ok) {
-        emit sigClassWorkListInfo(false, {});
+        emit sigClassWorkListInfo(false, {}, classId);
         return;
     }
-    const QString classId = info.value(0);
     QStringList ids;
     {
         QMutexLocker lock(&contextLock());
@@ -249,7 +251,7 @@ void ContextTask::slotLoadClassWorkList(bool ok, QString, QStringList info, task
                 delete work;
         }
     }
-    emit sigClassWorkListInfo(true, ids);
+    emit sigClassWorkListInfo(true, ids, classId);
 }
 
 void ContextTask::slotLoadClassWorkDetailList(bool ok, QString, QString zuoyeId, taskMapList rows)
@@ -257,10 +259,13 @@ void ContextTask::slotLoadClassWorkDetailList(bool ok, QString, QString zuoyeId,
     QStringList ids;
     {
         QMutexLocker lock(&contextLock());
-        currentZuoyeId = zuoyeId;
+        // The reply of the last details request (or of one nobody asked for here) makes its
+        // homework current; an older one, overtaken by a later question, does not.
+        if (requestedZuoyeId.isEmpty() || requestedZuoyeId == zuoyeId)
+            currentZuoyeId = zuoyeId;
         if (!ok) {
             lock.unlock();
-            emit sigClassWorkDetailListInfo(false, {});
+            emit sigClassWorkDetailListInfo(false, {}, zuoyeId);
             return;
         }
         ClassWorkMap* works = classWorkMap;
@@ -298,7 +303,7 @@ void ContextTask::slotLoadClassWorkDetailList(bool ok, QString, QString zuoyeId,
             }
         }
     }
-    emit sigClassWorkDetailListInfo(true, ids);
+    emit sigClassWorkDetailListInfo(true, ids, zuoyeId);
 }
 
 void ContextTask::slotSubmitClassWork(bool ret, QString str)
