@@ -207,14 +207,11 @@ void ContextTask::slotLoadClassList(bool ok, QString, QList<QMap<QString, QStrin
 {
     QList<QStringList> classes;
     if (ok) {
-        for (const taskStringMap& row : rows) {
-            QStringList entry { row.value(QStringLiteral("classId")) };
-            if (row.contains(QStringLiteral("banzhuren")))
-                entry << row.value(QStringLiteral("banzhuren"));
-            if (row.contains(QStringLiteral("classFullName")))
-                entry << row.value(QStringLiteral("classFullName"));
-            classes << entry;
-        }
+        // Each text keeps its place: a class without a head teacher must not show its name as
+        // the teacher's.
+        for (const taskStringMap& row : rows)
+            classes << QStringList { row.value(QStringLiteral("classId")), row.value(QStringLiteral("banzhuren")),
+                                     row.value(QStringLiteral("classFullName")) };
     }
     emit sigClassListInfo(ok, classes);
 }
