@@ -290,6 +290,10 @@ void ClassworkWidget::showRulesDialog()
     dialog->wrapMainInfo();
     dialog->hideCancelButton();
     dialog->setYesText(QStringLiteral("我知道了"));
+    // The box's own height leaves no room for four lines of rules: it grows to hold them.
+    const int needed = dialog->heightForWidth(dialog->width());
+    if (needed > dialog->height())
+        dialog->setFixedHeight(needed);
     dialog->show();
 }
 

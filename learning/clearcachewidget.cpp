@@ -138,7 +138,8 @@ void ClearCacheWidget::buildForm()
 void ClearCacheWidget::addLabels(QPushButton* button, const QString& caption, QLabel** sizeLabel)
 {
     auto* row = new QHBoxLayout(button);
-    row->setContentsMargins(0, 6, 0, 0);
+    // A little room before the caption, so that it does not touch the button's edge.
+    row->setContentsMargins(12, 6, 0, 0);
     row->setSpacing(30);
     auto makeLabel = [button](const QString& text) {
         auto* label = new QLabel(text, button);
