@@ -189,6 +189,13 @@ void HomeWidget::buildForm()
     row->addWidget(m_widgetLoad);
 }
 
+HomeWidget::~HomeWidget()
+{
+    // The page still reports its stopped load while it goes with the view, after this object's
+    // own parts: not to this object.
+    disconnect(m_webView->page()->mainFrame(), nullptr, this, nullptr);
+}
+
 void HomeWidget::connectParts()
 {
     QWebFrame* frame = m_webView->page()->mainFrame();
