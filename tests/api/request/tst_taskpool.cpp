@@ -2,6 +2,7 @@
 #include "api/task.h"
 #include "api/taskdescriptor.h"
 #include "api/taskpool.h"
+#include "core/util/transferlimits.h"
 #include "core/util/wiresettings.h"
 #include "signalrecorder.h"
 #include "standin.h"
@@ -32,6 +33,7 @@ private slots:
     void shortArgumentListsReportFailure_data();
     void shortArgumentListsReportFailure();
     void transportFailureStillReports();
+    void replyAboveTheLimitReportsFailure();
     void everyRelayIsDelivered();
     void tableCoversEveryType();
 
@@ -50,6 +52,7 @@ void TestTaskPool::init()
     HttpFunc::setGuestCredentials();
     HttpFunc::setDevice(QStringLiteral("DEVICE-TEST"));
     HttpFunc::setTimeoutForTesting(0);
+    TransferLimits::resetToDefaults();
 }
 
 void TestTaskPool::signedTaskRepliesOnTheGuiThread()
@@ -163,6 +166,18 @@ void TestTaskPool::transportFailureStillReports()
     QTRY_COMPARE(recorder.count("sigLoadCategoryDataByGK"), 1);
     QCOMPARE(recorder.args("sigLoadGradeKnowledge").first().toBool(), false);
     QCOMPARE(recorder.args("sigLoadCategoryDataByGK").first().toBool(), false);
+}
+
+// A reply larger than the reply limit fails like any network error: the type's failure signal.
+void TestTaskPool::replyAboveTheLimitReportsFailure()
+{
+    QVERIFY(TransferLimits::setMaxReplyBytes(16));
+    TaskPool pool;
+    SignalRecorder recorder(&pool);
+    pool.addTask(TaskType::LoadGradeKnowledge, { StandIn::shared().apiBase(m_scope), QStringLiteral("1"), QStringLiteral("2") });
+    QTRY_COMPARE(recorder.count("sigLoadGradeKnowledge"), 1);
+    QCOMPARE(recorder.args("sigLoadGradeKnowledge").first().toBool(), false);
+    QCOMPARE(StandIn::shared().requests(m_scope).size(), 1);
 }
 
 void TestTaskPool::everyRelayIsDelivered()
