@@ -62,32 +62,32 @@ PlayerRecorder::PlayerRecorder(PlayerThread* engine, QObject* parent)
     });
     connect(&m_endTimer, &QTimer::timeout, this, &PlayerRecorder::onTick);
 
-    connect(engine, &PlayerThread::sigOneFrameArrived, this, [this](const QImage& image, bool keep) {
+    connect(engine, &PlayerThread::sigOneFrameArrived, this, [engine, records = m_decoder](const QImage& image, bool keep) {
         if (keep)
             return;
-        const FrameInfo info{this->engine->frameTime(), meanLuma(image)};
-        QMutexLocker locker(&m_syncMutex);
-        m_frameInfos << info;
+        const FrameInfo info{engine->frameTime(), meanLuma(image)};
+        QMutexLocker locker(&records->mutex);
+        records->frameInfos << info;
     }, Qt::DirectConnection);
-    connect(engine, &PlayerThread::sigOneYuvFrameArrived, this, [this](const QByteArray& yuv, int w, int h) {
+    connect(engine, &PlayerThread::sigOneYuvFrameArrived, this, [engine, records = m_decoder](const QByteArray& yuv, int w, int h) {
         if (yuv.isEmpty())
             return;
-        const FrameInfo info{this->engine->frameTime(), meanLuma(yuv, w, h)};
-        QMutexLocker locker(&m_syncMutex);
-        m_frameInfos << info;
+        const FrameInfo info{engine->frameTime(), meanLuma(yuv, w, h)};
+        QMutexLocker locker(&records->mutex);
+        records->frameInfos << info;
     }, Qt::DirectConnection);
 }
 
 QVector<PlayerRecorder::FrameInfo> PlayerRecorder::frameInfos() const
 {
-    QMutexLocker locker(&m_syncMutex);
-    return m_frameInfos;
+    QMutexLocker locker(&m_decoder->mutex);
+    return m_decoder->frameInfos;
 }
 
 int PlayerRecorder::frameInfoCount() const
 {
-    QMutexLocker locker(&m_syncMutex);
-    return m_frameInfos.size();
+    QMutexLocker locker(&m_decoder->mutex);
+    return m_decoder->frameInfos.size();
 }
 
 int PlayerRecorder::meanLuma(const QByteArray& yuv, int width, int height)
@@ -114,10 +114,10 @@ void PlayerRecorder::enableEndDetection(int intervalMs)
 
 void PlayerRecorder::measureSync()
 {
-    auto record = [this] {
+    auto record = [engine = engine, records = m_decoder] {
         const double offset = engine->frameTime() - engine->audioClock();
-        QMutexLocker locker(&m_syncMutex);
-        m_syncOffsets << offset;
+        QMutexLocker locker(&records->mutex);
+        records->syncOffsets << offset;
     };
     connect(engine, &PlayerThread::sigOneFrameArrived, this,
             [record](const QImage&, bool keep) { if (!keep) record(); }, Qt::DirectConnection);
@@ -127,8 +127,8 @@ void PlayerRecorder::measureSync()
 
 QVector<double> PlayerRecorder::syncOffsets() const
 {
-    QMutexLocker locker(&m_syncMutex);
-    return m_syncOffsets;
+    QMutexLocker locker(&m_decoder->mutex);
+    return m_decoder->syncOffsets;
 }
 
 void PlayerRecorder::clear()
@@ -144,9 +144,9 @@ void PlayerRecorder::clear()
     seekFinished = 0;
     frames = covers = yuvFrames = emptyYuv = 0;
     frameArrivals.clear();
-    QMutexLocker locker(&m_syncMutex);
-    m_syncOffsets.clear();
-    m_frameInfos.clear();
+    QMutexLocker locker(&m_decoder->mutex);
+    m_decoder->syncOffsets.clear();
+    m_decoder->frameInfos.clear();
 }
 
 int PlayerRecorder::countOf(const QString& prefix) const

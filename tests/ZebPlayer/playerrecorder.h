@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVector>
 
+#include <memory>
+
 #include "ZebPlayer/playerthread.h"
 
 // Records what an engine reports, in order, on the GUI thread. It can also play the part of the
@@ -68,11 +70,19 @@ public:
 private:
     void onTick();
 
+    // What the decoder thread records directly. The engine's threads may still report for a
+    // moment after the recorder is gone (an engine ends after the recorder made for it), so these
+    // live as long as the last report that uses them.
+    struct DecoderRecords
+    {
+        QMutex mutex;
+        QVector<double> syncOffsets;
+        QVector<FrameInfo> frameInfos;
+    };
+
     QElapsedTimer m_clock;
     QTimer m_endTimer;
     int m_lastPosition = -1;
     int m_sameTicks = 0;
-    mutable QMutex m_syncMutex;
-    QVector<double> m_syncOffsets;
-    QVector<FrameInfo> m_frameInfos;
+    std::shared_ptr<DecoderRecords> m_decoder = std::make_shared<DecoderRecords>();
 };

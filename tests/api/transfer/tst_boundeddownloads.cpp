@@ -50,6 +50,13 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
+// A folder for the downloads in the test's own build folder: the bodies are large, and the system's
+// temporary folder may live in memory.
+QString downloadFolderTemplate()
+{
+    return QDir::currentPath() + QStringLiteral("/downloads-XXXXXX");
+}
+
 // Bytes of the stand-in's stream pattern (tests/standin/operations/streams.py).
 QByteArray pattern(qint64 size)
 {
@@ -70,6 +77,15 @@ TestBoundedDownloads::Probe TestBoundedDownloads::runProbe(const QString& road, 
     Probe probe;
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer keeps freed blocks aside (256 MiB by default) to catch late uses; with a
+    // small quarantine the peak shows what the download itself holds.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), (sanitizer.isEmpty() ? QString() : sanitizer + QLatin1Char(':'))
+                                                           + QStringLiteral("quarantine_size_mb=8"));
+    process.setProcessEnvironment(environment);
+#endif
     process.start(QStringLiteral(VELMORA_DOWNLOAD_PROBE), QStringList { road, url, target } + options);
     if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         probe.error = QStringLiteral("the probe did not end normally: %1").arg(process.errorString());
@@ -176,7 +192,7 @@ void TestBoundedDownloads::serverBehaviour()
             QVERIFY(standIn().setFault(scope, QString::fromLatin1(path), QStringLiteral("redirect"), streamUrl));
         url = standIn().apiBase(scope);
     }
-    QTemporaryDir dir;
+    QTemporaryDir dir(downloadFolderTemplate());
     QVERIFY(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("download.bin"));
 
@@ -215,7 +231,7 @@ void TestBoundedDownloads::bodyAboveTwoGiB()
     const QString name = StandIn::uniqueScope("sparse") + QStringLiteral(".bin");
     const QString source = folder + QLatin1Char('/') + name;
     QVERIFY(SparseFile::create(source, size));
-    QTemporaryDir dir;
+    QTemporaryDir dir(downloadFolderTemplate());
     QVERIFY(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("large.bin"));
 
