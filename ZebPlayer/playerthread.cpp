@@ -33,6 +33,9 @@ PlayerThread::PlayerThread(bool yuvOutput)
     qRegisterMetaType<PlayerThread::PlayerState>("PlayerThread::PlayerState");
     qRegisterMetaType<qlonglong>("qlonglong");
     avformat_network_init();
+    // SIGTERM and SIGINT belong to the application, which ends through its own shut-down: SDL
+    // must not take them over (its handlers would only queue an event nobody reads).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Counted per subsystem, so one engine going away leaves another one's sound alone.
     if (SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_AUDIO) != 0)
         std::fprintf(stderr, "Could not initialize SDL - %s. \n", SDL_GetError());

@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-// Reply payload types carried by the task pool's queued signals. The typedef names are also
-// registered with the meta-type system (TaskPool's constructor), since replies are queued by the
-// text names of their argument types.
+// Reply payload types carried by the task pool's signals. The typedef names are also registered
+// with the meta-type system (TaskPool's constructor), so the signals can cross queued connections
+// and receivers may name either spelling of a type.
 typedef QList<QMap<QString, QString>> taskMapList;
 typedef QMap<QString, QString> taskStringMap;
 typedef QMap<QString, QStringList> taskMapStringList;

@@ -1,22 +1,25 @@
 #pragma once
 
 #include "api/apitypes.h"
+#include "api/taskpool.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QPair>
 #include <QRunnable>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <type_traits>
+
 class HttpFunc;
-class TaskPool;
 
 // One API request or background step, run once on a worker thread of the TaskPool and deleted by
-// the pool afterwards. Results leave only through the relay methods below, each of which queues
-// the TaskPool signal of the same name.
+// the pool afterwards. Results leave only through relay(), which queues a TaskPool signal.
 class Task : public QObject, public QRunnable
 {
     Q_OBJECT
@@ -27,7 +30,10 @@ public:
     // The parts of a reply envelope {"code","msg","data"}.
     struct Reply
     {
+        QByteArray body;        // the reply as it came
+        bool isJson = false;    // the body parsed as JSON, an object or not
         bool isObject = false;  // the body parsed as a JSON object
+        QJsonObject envelope;   // that object, for the members beside code, msg and data
         int code = 0;
         QString msg;
         bool hasData = false;
@@ -44,44 +50,13 @@ public:
     const QStringList& arguments() const { return m_args; }
     void setArguments(QStringList args) { m_args = std::move(args); }
 
-    // --- relays: each queues the TaskPool signal of the same name ---
-    void sigHttpTimeOut(QString msg);
-    void sigLoginReply(bool ok, QString first, QString second);
-    void sigImageCodeReply(bool ok, QString text, QString extra);
-    void sigLogoutReply(bool ok, QString msg);
-    void sigLoadTodayLearnListReply(bool ok, QString msg, taskMapList rows);
-    void sigDeleteTodayLearnCourseReply(bool ok, QString msg);
-    void sigLoadSevenDayLearnReply(bool ok, QString msg, taskMapList rows);
-    void sigLoadTodayTimeReply(bool ok, QString msg, QString seconds);
-    void sigLoadUserInfoReply(bool ok, QString msg, taskStringMap info);
-    void sigUpdateTodayLearnReply(bool ok, QString msg, QString extra);
-    void sigGetCourseUrl(bool ok, QStringList urls);
-    void sigGetCourseDownUrl(bool ok, QStringList urls, int mode);
-    void sigVersionControlReply(bool ok, QString msg, taskStringMap info);
-    void sigPrivacyVersionReply(bool ok, QString version);
-    void sigVersionUpdateReply(bool ok, QString msg, taskStringMap info);
-    void sigOpenWebUrlReply(bool ok, QString msg, QString url);
-    void sigOpenWebViewUrlReply(bool ok, QString msg, QString url);
-    void sigDealCacheDownFinished(bool ok, QString id);
-    void sigGetCourseWare(bool ok, int kind, QString courseware, QString lessonId);
-    void sigGetCourseListByChapterId(bool ok, QString id, taskMapList rows, int mode);
-    void sigSynchronousTutorCourseList(bool ok, QString id, taskMapList rows, taskMapList sub, int mode);
-    void sigGetDictationCourseListById(bool ok, QString id, taskMapList rows);
-    void sigLoadGradeKnowledge(bool ok, QString msg, taskMapStringList map);
-    void sigFalseCode(int code);
-    void sigGetImagecode(bool ok, QString phone, QString extra);
-    void sigGetOrderReply(bool ok, QString msg, bool flag);
-    void sigGetQRcodeContentReply(bool ok, QString msg, QString text, QString kind);
-    void sigQueryOrderStateReply(bool ok);
-    void sigJingPinOnOff(QString value);
-    void sigLoadClassList(bool ok, QString msg, taskMapList rows);
-    void sigLoadClassWorkList(bool ok, QString msg, QStringList info, taskMapList rows);
-    void sigLoadClassWorkDetailList(bool ok, QString msg, QString id, taskMapList rows);
-    void sigSubmitClassWork(bool ok, QString msg);
-    void sigLoadUserMemberInfo(bool ok, QString msg, bool member, taskMapList rows);
-    void sigGetCacheEndDate(bool ok, QStringList values);
-    void sigLoadCategoryDataByGK(bool ok, taskStringMap map);
-    void sigLoadMarketInfo(QVariantMap map);
+    // Queues a signal of the pool with these values: it is emitted on the thread the pool lives on
+    // (the GUI thread), after every signal this task queued before it. Callable from any thread;
+    // the values are checked against the signal's parameters when this is compiled. Every signal
+    // but the side channels (the time-out note, a rejected code, download progress) counts as the
+    // task's answer.
+    template <typename... SignalArgs>
+    void relay(void (TaskPool::*signal)(SignalArgs...), std::decay_t<SignalArgs>... values);
 
     // Percent-encodes a value for a query or form body (everything but the unreserved characters).
     static QString encodeValue(const QString& value);
@@ -146,10 +121,33 @@ private:
     HttpFunc* newRequest(const QString& url);
     int sendGet(const QString& url, const QByteArray& canonical, QByteArray& body);
     int sendPost(const QString& url, const Params& fields, const QByteArray& canonical, QByteArray& body);
+    // The type's own path with "%1" (the API base URL, argument [0]) and the values after it
+    // filled in.
+    QString typeUrl(const QStringList& values = {}) const;
 
-    // The failure reply of this task's type, used when its arguments are too few or its request
-    // function is not available; reads the arguments only where they exist.
+    // The exchange of a type's request: sends it, keeps the transfer's result for the failure
+    // answer and reads the reply into *reply. True when the body is a JSON object. A failed
+    // transfer is answered at once with the type's failure (emitFailure); a body that is no JSON
+    // object is left to the end of the request function, where run() answers it, so a request
+    // function may still act on what it read.
+    bool getReply(const QString& url, const QByteArray& canonical, Reply* reply);
+    bool postReply(const QString& url, const Params& fields, const QByteArray& canonical, Reply* reply);
+    // The form to the type's own path, signed over the fields in their order.
+    bool postForm(const Params& fields, Reply* reply);
+    // The common end of both: keeps the result, answers a failed transfer, reads the body.
+    bool takeReply(int transferResult, const QByteArray& body, Reply* reply);
+
+    // The failure reply of this task's type, used when its arguments are too few, its request
+    // function is not available or its exchange failed; reads the arguments only where they
+    // exist, and names the transfer's result where the type tells results apart.
     void emitFailure();
+    // The failure texts of the types that name the transfer's result, each picked by
+    // transferText() from its text for a network error, for a time-out and for anything else.
+    QString transferText(const QString& networkError, const QString& timeout, const QString& other) const;
+    QString signInFailureText() const;
+    QString versionCheckFailureText() const;
+    QString onlineUpdateFailureText() const;
+    QString courseListFailureText() const;
     // Marks a path that ends without a signal by design (for instance a course-ware file saved
     // for later), so run() does not report a failure for it.
     void noReply();
@@ -199,9 +197,6 @@ private:
     void loadClassWorkList();
     void loadClassWorkDetailList();
     void submitClassWork();
-    // Sends the form of a homework request to the type's path. False when the transfer failed
-    // or the body is not a JSON object; the type's failure signal has then been queued.
-    bool postHomeworkRequest(const Params& fields, Reply* reply);
     // The progress text: a compact JSON array with one object of five strings per whole group
     // of five arguments from index first on.
     static QString homeworkProgressText(const QStringList& args, int first);
@@ -215,15 +210,42 @@ private:
     void versionUpdate();
     void openWebUrl();
     void openWebViewUrl();
+    // The signed link of a page address (argument [2]) through the given signal.
+    void relayWebLink(void (TaskPool::*signal)(bool, QString, QString));
     void uploadLog();
     void addLogInfo();
     void addOsInfo();
     // The version check and the online-update check send the same form to their own paths.
-    int sendVersionRequest(QByteArray& body);
+    bool postVersionRequest(Reply* reply);
+
+    template <typename Signal, typename Other>
+    static bool isSignal(Signal signal, Other other);
 
     TaskPool* m_owner;
     int m_type = 0;
     bool m_replied = false;
+    int m_transferResult = HttpResult::Ok;  // of the type's own exchange
     QStringList m_args;
     HttpFunc* m_request = nullptr;
 };
+
+template <typename Signal, typename Other>
+bool Task::isSignal(Signal signal, Other other)
+{
+    if constexpr (std::is_same_v<Signal, Other>)
+        return signal == other;
+    else
+        return false;
+}
+
+template <typename... SignalArgs>
+void Task::relay(void (TaskPool::*signal)(SignalArgs...), std::decay_t<SignalArgs>... values)
+{
+    const bool sideChannel = isSignal(signal, &TaskPool::sigHttpTimeOut) || isSignal(signal, &TaskPool::sigFalseCode)
+        || isSignal(signal, &TaskPool::sigSaveAsUpdateProgress);
+    if (!sideChannel)
+        m_replied = true;
+    TaskPool* owner = m_owner;
+    QMetaObject::invokeMethod(
+        owner, [owner, signal, values...]() { (owner->*signal)(values...); }, Qt::QueuedConnection);
+}

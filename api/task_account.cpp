@@ -3,7 +3,6 @@
 #include "api/task.h"
 
 #include "api/httptransfer.h"
-#include "api/taskdescriptor.h"
 #include "core/util/remotefilename.h"
 #include "core/util/storagepaths.h"
 
@@ -101,16 +100,12 @@ bool memberRowText(const QJsonValue& value, QString* text)
 
 void Task::loadUserInfo()
 {
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0), m_args.at(1) });
-    QByteArray body;
-    if (sendGet(url, QByteArray(), body) != HttpResult::Ok)
-        return;
-    const Reply reply = parseReply(body);
-    if (!reply.isObject)
+    Reply reply;
+    if (!getReply(typeUrl({ m_args.at(1) }), QByteArray(), &reply))
         return;
     if (reply.code != ReplyCode::Success) {
-        sigLoadUserInfoReply(false, reply.msg, {});
-        sigFalseCode(reply.code);
+        relay(&TaskPool::sigLoadUserInfoReply, false, reply.msg, {});
+        relay(&TaskPool::sigFalseCode, reply.code);
         return;
     }
     taskStringMap profile;
@@ -125,7 +120,7 @@ void Task::loadUserInfo()
                        textOr(data, "schoolNameText", QStringLiteral("您还尚未设置学校")));
     }
     // The profile reaches the windows before the pop-up request starts.
-    sigLoadUserInfoReply(true, reply.msg, profile);
+    relay(&TaskPool::sigLoadUserInfoReply, true, reply.msg, profile);
     bool isNumber = false;
     int gradeId = profile.value(QStringLiteral("gradeId")).toInt(&isNumber);
     if (!isNumber)
@@ -177,22 +172,18 @@ void Task::loadPopUpPicture(int gradeId, const QString& userId, const QString& b
 
     // The description goes out whatever became of the picture; a failed download leaves no file.
     HttpTransfer::download(
-        QUrl(address), destPath, false, [this, description](int, QString) { sigLoadMarketInfo(description); },
+        QUrl(address), destPath, false, [this, description](int, QString) { relay(&TaskPool::sigLoadMarketInfo, description); },
         [](qint64, qint64) {});
 }
 
 void Task::loadUserMemberInfo()
 {
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0), m_args.at(1) });
-    QByteArray body;
-    if (sendGet(url, QByteArray(), body) != HttpResult::Ok)
-        return;
-    const Reply reply = parseReply(body);
-    if (!reply.isObject)
+    Reply reply;
+    if (!getReply(typeUrl({ m_args.at(1) }), QByteArray(), &reply))
         return;
     if (reply.code != ReplyCode::Success) {
-        sigLoadUserMemberInfo(false, reply.msg, false, {});
-        sigFalseCode(reply.code);
+        relay(&TaskPool::sigLoadUserMemberInfo, false, reply.msg, false, {});
+        relay(&TaskPool::sigFalseCode, reply.code);
         return;
     }
     QString reminder;
@@ -220,5 +211,5 @@ void Task::loadUserMemberInfo()
             }
         }
     }
-    sigLoadUserMemberInfo(true, reminder, isShow, rows);
+    relay(&TaskPool::sigLoadUserMemberInfo, true, reminder, isShow, rows);
 }

@@ -4,7 +4,6 @@
 #include "api/task.h"
 
 #include "api/httptransfer.h"
-#include "api/taskdescriptor.h"
 
 #include <QJsonObject>
 #include <QUrl>
@@ -16,7 +15,6 @@ namespace {
 std::atomic<Task::SaveCacheRowStep> g_saveCacheRow { nullptr };
 std::atomic<Task::WrapCacheFileStep> g_wrapCacheFile { nullptr };
 
-// "1" for the plates 3, 14 and 17 (the whole text, as it is), "10" for every other.
 } // namespace
 
 void Task::setCacheSteps(SaveCacheRowStep saveRow, WrapCacheFileStep wrapFinished)
@@ -40,7 +38,7 @@ void Task::dealCacheDownFinished()
     const WrapCacheFileStep wrap = g_wrapCacheFile.load();
     // The cache page learns whether the lesson really is in its cache file now.
     const bool wrapped = wrap && wrap(lessonId);
-    sigDealCacheDownFinished(wrapped, lessonId);
+    relay(&TaskPool::sigDealCacheDownFinished, wrapped, lessonId);
 }
 
 void Task::saveAsDownload()
@@ -67,7 +65,7 @@ void Task::saveAsDownload()
 void Task::getAnswerImage()
 {
     const QString& key = m_args.at(2);
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0), key });
+    const QString url = typeUrl({ key });
     const QByteArray canonical = canonicalOf({ { QStringLiteral("parselong"), key } });
     saveAddressToFile(url, canonical, QStringLiteral("ImageUrl"), m_args.at(3));
 }

@@ -2,28 +2,18 @@
 // a grade and subject.
 #include "api/task.h"
 
-#include "api/taskdescriptor.h"
-
 #include <QJsonArray>
 #include <QJsonObject>
 
 void Task::loadGradeKnowledge()
 {
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path),
-                                { m_args.at(0), m_args.at(2) });
-    QByteArray body;
-    const int result = sendGet(url, canonicalOf({ { QStringLiteral("learn_stage"), m_args.at(2) } }), body);
-    if (result != HttpResult::Ok) {
-        // The home page must not be left waiting for a request that will never answer.
-        sigLoadGradeKnowledge(false, QString(), {});
-        return;
-    }
-    const Reply reply = parseReply(body);
-    if (!reply.isObject)
+    // A failed exchange is answered too: the home page must not be left waiting.
+    Reply reply;
+    if (!getReply(typeUrl({ m_args.at(2) }), canonicalOf({ { QStringLiteral("learn_stage"), m_args.at(2) } }), &reply))
         return;
     if (reply.code != ReplyCode::Success) {
-        sigFalseCode(reply.code);
-        sigLoadGradeKnowledge(false, reply.msg, {});
+        relay(&TaskPool::sigFalseCode, reply.code);
+        relay(&TaskPool::sigLoadGradeKnowledge, false, reply.msg, {});
         return;
     }
     if (!reply.data.isObject())
@@ -40,33 +30,26 @@ void Task::loadGradeKnowledge()
         }
         map.insert(it.key(), numbers);
     }
-    sigLoadGradeKnowledge(true, reply.msg, map);
+    relay(&TaskPool::sigLoadGradeKnowledge, true, reply.msg, map);
 }
 
 void Task::loadCategoryDataByGK()
 {
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path),
-                                { m_args.at(0), m_args.at(1), m_args.at(2) });
     const QByteArray canonical = canonicalOf({ { QStringLiteral("grade_id"), m_args.at(1) },
                                                { QStringLiteral("knowledge_id"), m_args.at(2) } });
-    QByteArray body;
-    if (sendGet(url, canonical, body) != HttpResult::Ok) {
-        sigLoadCategoryDataByGK(false, {});
-        return;
-    }
-    const Reply reply = parseReply(body);
-    if (!reply.isObject)
+    Reply reply;
+    if (!getReply(typeUrl({ m_args.at(1), m_args.at(2) }), canonical, &reply))
         return;
     if (reply.code != ReplyCode::Success) {
-        sigLoadCategoryDataByGK(false, {});
-        sigFalseCode(reply.code);
+        relay(&TaskPool::sigLoadCategoryDataByGK, false, {});
+        relay(&TaskPool::sigFalseCode, reply.code);
         return;
     }
     if (!reply.hasData || !reply.data.isObject())
         return;
     const QJsonValue categories = reply.data.toObject().value(QStringLiteral("courseCategorys"));
     if (!categories.isArray()) {
-        sigLoadCategoryDataByGK(false, {});
+        emitFailure();
         return;
     }
     taskStringMap map;
@@ -83,5 +66,5 @@ void Task::loadCategoryDataByGK()
         const QJsonValue name = category.value(QStringLiteral("name"));
         map.insert(key, name.isString() ? name.toString() : QString());
     }
-    sigLoadCategoryDataByGK(true, map);
+    relay(&TaskPool::sigLoadCategoryDataByGK, true, map);
 }

@@ -4,10 +4,7 @@
 // lesson records from them.
 #include "api/task.h"
 
-#include "api/taskdescriptor.h"
-
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
@@ -102,26 +99,23 @@ taskStringMap directoryEntryOf(const QJsonObject& object)
     return entry;
 }
 
-QString transportFailureText(int result)
-{
-    if (result == HttpResult::NetworkError)
-        return QStringLiteral("netWorkError");
-    if (result == HttpResult::Timeout)
-        return QStringLiteral("netWorkTimeout");
-    return QStringLiteral("error param");
-}
-
 QJsonArray arrayOf(const QJsonValue& value)
 {
     return value.isArray() ? value.toArray() : QJsonArray();
 }
 
-int codeOf(const QJsonObject& reply)
+// The "indexList" of a dictation or experts reply's "data"; empty when either is missing.
+QJsonArray indexListOf(const QJsonValue& data)
 {
-    return reply.value(QStringLiteral("code")).toInt();
+    return data.isObject() ? arrayOf(data.toObject().value(QStringLiteral("indexList"))) : QJsonArray();
 }
 
 } // namespace
+
+QString Task::courseListFailureText() const
+{
+    return transferText(QStringLiteral("netWorkError"), QStringLiteral("netWorkTimeout"), QStringLiteral("error param"));
+}
 
 void Task::getCourseListByChapterId()
 {
@@ -132,40 +126,31 @@ void Task::getCourseListByChapterId()
     const QString courseId = m_args.at(4);
     const bool listForm = m_args.at(5).toInt() != 0;
 
-    const QString templ = listForm ? QString::fromLatin1(TaskDescriptor::find(m_type)->path)
-                                   : QString::fromLatin1(kCourseDetailsPath);
-    const QString url = fillUrl(templ, { baseUrl, chapterId, plateId, gradeId });
+    const QString url = listForm ? typeUrl({ chapterId, plateId, gradeId })
+                                 : fillUrl(QString::fromLatin1(kCourseDetailsPath), { baseUrl, chapterId, plateId, gradeId });
     const QByteArray canonical = canonicalOf({ { QStringLiteral("chapter_id"), chapterId },
                                                { QStringLiteral("course_plate_id"), plateId },
                                                { QStringLiteral("grade_id"), gradeId } });
-    QByteArray body;
-    const int result = sendGet(url, canonical, body);
-    if (result != HttpResult::Ok) {
-        sigGetCourseListByChapterId(false, transportFailureText(result), {}, 0);
-        return;
-    }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
+    Reply reply;
+    const bool isObject = getReply(url, canonical, &reply);
+    if (!reply.isJson)
         return;
     // The course details always ask for the unit guidance once the reply has been read.
     taskStringMap guidance;
     if (!listForm)
         guidance = getUnitGuidance(baseUrl, chapterId);
-    if (!doc.isObject())
+    if (!isObject)
         return;
-    const QJsonObject reply = doc.object();
-    const int code = codeOf(reply);
-    if (code != ReplyCode::Success) {
-        sigFalseCode(code);
-        sigGetCourseListByChapterId(false, QString::number(code), {}, 0);
+    if (reply.code != ReplyCode::Success) {
+        relay(&TaskPool::sigFalseCode, reply.code);
+        relay(&TaskPool::sigGetCourseListByChapterId, false, QString::number(reply.code), {}, 0);
         return;
     }
 
     taskMapList rows;
     taskStringMap header;
     int mode = 0;
-    const QJsonValue subData = reply.value(QStringLiteral("subData"));
+    const QJsonValue subData = reply.envelope.value(QStringLiteral("subData"));
     if (subData.isObject()) {
         header = headerOf(subData.toObject());
         mode = modeOf(subData.toObject());
@@ -174,11 +159,10 @@ void Task::getCourseListByChapterId()
 
     QJsonArray lessons;
     QJsonArray directory;
-    const QJsonValue data = reply.value(QStringLiteral("data"));
     if (listForm) {
-        lessons = arrayOf(data);
-    } else if (data.isObject()) {
-        const QJsonObject details = data.toObject();
+        lessons = arrayOf(reply.data);
+    } else if (reply.data.isObject()) {
+        const QJsonObject details = reply.data.toObject();
         lessons = arrayOf(details.value(QStringLiteral("resultFinalpointMap")));
         directory = arrayOf(details.value(QStringLiteral("resultMuluMap")));
     }
@@ -199,7 +183,7 @@ void Task::getCourseListByChapterId()
     }
 
     if (listForm || directory.isEmpty()) {
-        sigGetCourseListByChapterId(true, courseId, rows, mode);
+        relay(&TaskPool::sigGetCourseListByChapterId, true, courseId, rows, mode);
         return;
     }
 
@@ -212,26 +196,20 @@ void Task::getCourseListByChapterId()
         if (element.isObject())
             guidanceList << directoryEntryOf(element.toObject());
     }
-    sigSynchronousTutorCourseList(true, courseId, rows, guidanceList, mode);
+    relay(&TaskPool::sigSynchronousTutorCourseList, true, courseId, rows, guidanceList, mode);
 }
 
 taskStringMap Task::getUnitGuidance(const QString& baseUrl, const QString& chapterId)
 {
+    // A side request: whatever fails, the chapter's list goes on without the guidance.
     const QString url = fillUrl(QString::fromLatin1(kUnitGuidancePath), { baseUrl, chapterId });
     QByteArray body;
     if (sendGet(url, canonicalOf({ { QStringLiteral("chapter_id"), chapterId } }), body) != HttpResult::Ok)
         return {};
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    const Reply reply = parseReply(body);
+    if (!reply.isObject || reply.code != ReplyCode::Success || !reply.data.isObject())
         return {};
-    const QJsonObject reply = doc.object();
-    if (codeOf(reply) != ReplyCode::Success)
-        return {};
-    const QJsonValue data = reply.value(QStringLiteral("data"));
-    if (!data.isObject())
-        return {};
-    taskStringMap guidance = rowOf(data.toObject());
+    taskStringMap guidance = rowOf(reply.data.toObject());
     guidance.insert(QStringLiteral("isfree"), QStringLiteral("1"));
     guidance.insert(QStringLiteral("isBuy"), QStringLiteral("1"));
     return guidance;
@@ -242,32 +220,21 @@ void Task::getShoppingCourseInfo()
     const QString courseId = m_args.at(1);
     const QString chapterId = m_args.at(2);
     const QString dataType = m_args.at(3);
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path),
-                                { m_args.at(0), chapterId, dataType });
     const QByteArray canonical = canonicalOf({ { QStringLiteral("data_type"), dataType },
                                                { QStringLiteral("id"), chapterId } });
-    QByteArray body;
-    const int result = sendGet(url, canonical, body);
-    if (result != HttpResult::Ok) {
-        sigGetCourseListByChapterId(false, transportFailureText(result), {}, 0);
+    Reply reply;
+    if (!getReply(typeUrl({ chapterId, dataType }), canonical, &reply))
         return;
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
-        return;
-    const QJsonObject reply = doc.object();
-    const int code = codeOf(reply);
-    if (code != ReplyCode::Success && code != ReplyCode::ShoppingAccepted) {
-        sigFalseCode(code);
-        sigGetCourseListByChapterId(false, QString::number(code), {}, 0);
+    if (reply.code != ReplyCode::Success && reply.code != ReplyCode::ShoppingAccepted) {
+        relay(&TaskPool::sigFalseCode, reply.code);
+        relay(&TaskPool::sigGetCourseListByChapterId, false, QString::number(reply.code), {}, 0);
         return;
     }
     taskStringMap header;
     int mode = 0;
     QJsonArray lessons;
-    const QJsonValue data = reply.value(QStringLiteral("data"));
-    if (data.isObject()) {
-        const QJsonObject info = data.toObject();
+    if (reply.data.isObject()) {
+        const QJsonObject info = reply.data.toObject();
         header = headerOf(info);
         mode = modeOf(info);
         lessons = arrayOf(info.value(QStringLiteral("plate_data")));
@@ -280,7 +247,7 @@ void Task::getShoppingCourseInfo()
         row.insert(QStringLiteral("chapterId"), chapterId);
         rows << row;
     }
-    sigGetCourseListByChapterId(true, courseId, rows, mode);
+    relay(&TaskPool::sigGetCourseListByChapterId, true, courseId, rows, mode);
 }
 
 void Task::getDictationCourseList()
@@ -288,35 +255,22 @@ void Task::getDictationCourseList()
     const QString userId = m_args.at(1);
     const QString chapterId = m_args.at(2);
     const QString courseId = m_args.at(3);
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path),
-                                { m_args.at(0), chapterId, userId });
     const QByteArray canonical = canonicalOf({ { QStringLiteral("courseId"), chapterId },
                                                { QStringLiteral("userId"), userId } });
-    QByteArray body;
-    const int result = sendGet(url, canonical, body);
-    if (result != HttpResult::Ok) {
-        sigGetDictationCourseListById(false, transportFailureText(result), {});
+    Reply reply;
+    if (!getReply(typeUrl({ chapterId, userId }), canonical, &reply))
         return;
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
-        return;
-    const QJsonObject reply = doc.object();
-    const int code = codeOf(reply);
-    if (code != ReplyCode::Success) {
-        sigFalseCode(code);
-        sigGetDictationCourseListById(false, QString::number(code), {});
+    if (reply.code != ReplyCode::Success) {
+        relay(&TaskPool::sigFalseCode, reply.code);
+        relay(&TaskPool::sigGetDictationCourseListById, false, QString::number(reply.code), {});
         return;
     }
     taskMapList rows;
-    const QJsonValue data = reply.value(QStringLiteral("data"));
-    if (data.isObject()) {
-        for (const QJsonValue& element : arrayOf(data.toObject().value(QStringLiteral("indexList")))) {
-            if (element.isObject())
-                rows << rowOf(element.toObject());
-        }
+    for (const QJsonValue& element : indexListOf(reply.data)) {
+        if (element.isObject())
+            rows << rowOf(element.toObject());
     }
-    sigGetDictationCourseListById(true, courseId, rows);
+    relay(&TaskPool::sigGetDictationCourseListById, true, courseId, rows);
 }
 
 void Task::getExpertsList()
@@ -324,36 +278,23 @@ void Task::getExpertsList()
     const QString courseId = m_args.at(1);
     const QString gradeId = m_args.at(3);
     const QString page = QStringLiteral("1");  // only the first page is ever asked for
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path),
-                                { m_args.at(0), gradeId, page });
     const QByteArray canonical = canonicalOf({ { QStringLiteral("grade_id"), gradeId },
                                                { QStringLiteral("page_num"), page } });
-    QByteArray body;
-    const int result = sendGet(url, canonical, body);
-    if (result != HttpResult::Ok) {
-        sigGetDictationCourseListById(false, transportFailureText(result), {});
+    Reply reply;
+    if (!getReply(typeUrl({ gradeId, page }), canonical, &reply))
         return;
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject())
-        return;
-    const QJsonObject reply = doc.object();
-    const int code = codeOf(reply);
-    if (code != ReplyCode::Success) {
-        sigGetDictationCourseListById(false, reply.value(QStringLiteral("msg")).toString(), {});
-        sigFalseCode(code);
+    if (reply.code != ReplyCode::Success) {
+        relay(&TaskPool::sigGetDictationCourseListById, false, reply.msg, {});
+        relay(&TaskPool::sigFalseCode, reply.code);
         return;
     }
     taskMapList rows;
-    const QJsonValue data = reply.value(QStringLiteral("data"));
-    if (data.isObject()) {
-        for (const QJsonValue& element : arrayOf(data.toObject().value(QStringLiteral("indexList")))) {
-            if (!element.isObject())
-                continue;
-            taskStringMap row = rowOf(element.toObject());
-            row.insert(QStringLiteral("coursewareType"), QStringLiteral("1"));
-            rows << row;
-        }
+    for (const QJsonValue& element : indexListOf(reply.data)) {
+        if (!element.isObject())
+            continue;
+        taskStringMap row = rowOf(element.toObject());
+        row.insert(QStringLiteral("coursewareType"), QStringLiteral("1"));
+        rows << row;
     }
-    sigGetDictationCourseListById(true, courseId, rows);
+    relay(&TaskPool::sigGetDictationCourseListById, true, courseId, rows);
 }

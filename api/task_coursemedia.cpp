@@ -3,7 +3,6 @@
 #include "api/task.h"
 
 #include "api/httptransfer.h"
-#include "api/taskdescriptor.h"
 
 #include <QJsonObject>
 #include <QUrl>
@@ -18,7 +17,7 @@ std::atomic<Task::PlateIdLookup> g_plateIdLookup { nullptr };
 // The purposes of one address request.
 enum CourseUrlPurpose : int { PurposePlay = 0, PurposeDownload = 1, PurposeEndDate = 2 };
 
-// "1" for the plates 3, 14 and 17 (the whole text, as it is), "10" for every other.
+// A string member as it is; empty when absent or not a string.
 QString stringOf(const QJsonObject& object, const char* key)
 {
     return object.value(QLatin1String(key)).toString();
@@ -53,8 +52,7 @@ void Task::lessonAddressRequest(const QString& curriculumText, QString* url, QBy
     const QString& gradeId = m_args.at(3);
     const QString& plateId = m_args.at(4);
     const QString courseType = courseTypeOf(plateId);
-    *url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path),
-                   { m_args.at(0), lessonId, gradeId, plateId, curriculumText, courseType });
+    *url = typeUrl({ lessonId, gradeId, plateId, curriculumText, courseType });
     *canonical = canonicalOf({ { QStringLiteral("course_type"), courseType },
                                { QStringLiteral("curriculum_type"), curriculumText },
                                { QStringLiteral("data_id"), lessonId },
@@ -76,25 +74,14 @@ void Task::getCourseUrl()
     QString url;
     QByteArray canonical;
     lessonAddressRequest(curriculumText, &url, &canonical);
-    QByteArray body;
-    if (sendGet(url, canonical, body) != HttpResult::Ok) {
-        if (purpose == PurposePlay)
-            sigGetCourseUrl(false, {});
-        else if (purpose == PurposeDownload)
-            sigGetCourseDownUrl(false, {}, 0);
-        else if (purpose == PurposeEndDate)
-            sigGetCacheEndDate(false, {});
-        return;
-    }
-    const Reply reply = parseReply(body);
-    if (!reply.isObject)
+    Reply reply;
+    if (!getReply(url, canonical, &reply))
         return;
     if (reply.code != ReplyCode::Success) {
-        if (purpose == PurposePlay)
-            sigGetCourseUrl(false, {});
-        else if (purpose == PurposeDownload)
-            sigGetCourseDownUrl(false, {}, 0);
-        sigFalseCode(reply.code);
+        // The failure of an end-date request follows its code when the request ends.
+        if (purpose == PurposePlay || purpose == PurposeDownload)
+            emitFailure();
+        relay(&TaskPool::sigFalseCode, reply.code);
         return;
     }
 
@@ -113,18 +100,18 @@ void Task::getCourseUrl()
 
     switch (purpose) {
     case PurposePlay:
-        sigGetCourseUrl(true, addresses);
+        relay(&TaskPool::sigGetCourseUrl, true, addresses);
         break;
     case PurposeDownload:
         addresses << QString::number(endDate);
-        sigGetCourseDownUrl(true, addresses, curriculumType);
+        relay(&TaskPool::sigGetCourseDownUrl, true, addresses, curriculumType);
         break;
     case PurposeEndDate:
         // Only the lesson id stays in front of the end date.
         while (addresses.size() > 1)
             addresses.removeLast();
         addresses << QString::number(endDate);
-        sigGetCacheEndDate(true, addresses);
+        relay(&TaskPool::sigGetCacheEndDate, true, addresses);
         break;
     default:
         break;
@@ -139,22 +126,15 @@ void Task::getCourseWare()
     const PlateIdLookup lookup = g_plateIdLookup.load();
     const QString courseType = courseTypeOf(lookup ? lookup(lessonId) : QString());
 
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path),
-                                { m_args.at(0), lessonId, wareType, courseType });
     const QByteArray canonical = canonicalOf({ { QStringLiteral("course_type"), courseType },
                                                { QStringLiteral("id"), lessonId },
                                                { QStringLiteral("type"), wareType } });
-    QByteArray body;
-    if (sendGet(url, canonical, body) != HttpResult::Ok) {
-        sigGetCourseWare(false, 0, QString(), lessonId);
-        return;
-    }
-    const Reply reply = parseReply(body);
-    if (!reply.isObject)
+    Reply reply;
+    if (!getReply(typeUrl({ lessonId, wareType, courseType }), canonical, &reply))
         return;
     if (reply.code != ReplyCode::Success) {
-        sigGetCourseWare(false, 0, QString(), lessonId);
-        sigFalseCode(reply.code);
+        emitFailure();
+        relay(&TaskPool::sigFalseCode, reply.code);
         return;
     }
 
@@ -167,7 +147,7 @@ void Task::getCourseWare()
     }
 
     if (savePath.isEmpty()) {
-        sigGetCourseWare(true, kind, courseware, lessonId);
+        relay(&TaskPool::sigGetCourseWare, true, kind, courseware, lessonId);
         return;
     }
     // Save mode: the file at the path is the only result, whatever the transfer's outcome.

@@ -7,8 +7,6 @@
 // JSON object gives the type's failure signal (the homework browser is never left waiting).
 #include "api/task.h"
 
-#include "api/taskdescriptor.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -86,33 +84,17 @@ QString Task::homeworkProgressText(const QStringList& args, int first)
     return QString::fromUtf8(QJsonDocument(details).toJson(QJsonDocument::Compact));
 }
 
-bool Task::postHomeworkRequest(const Params& fields, Reply* reply)
-{
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0) });
-    QByteArray body;
-    if (sendPost(url, fields, canonicalOf(fields), body) != HttpResult::Ok) {
-        emitFailure();
-        return false;
-    }
-    *reply = parseReply(body);
-    if (!reply->isObject) {
-        emitFailure();
-        return false;
-    }
-    return true;
-}
-
 void Task::loadClassList()
 {
     Reply reply;
-    if (!postHomeworkRequest({ { QStringLiteral("user_id"), m_args.at(1) } }, &reply))
+    if (!postForm({ { QStringLiteral("user_id"), m_args.at(1) } }, &reply))
         return;
     if (reply.code != ReplyCode::Success) {
-        sigLoadClassList(false, reply.msg, {});
-        sigFalseCode(reply.code);
+        relay(&TaskPool::sigLoadClassList, false, reply.msg, {});
+        relay(&TaskPool::sigFalseCode, reply.code);
         return;
     }
-    sigLoadClassList(true, reply.msg, rowsOf(reply.data, BoolMembers::Drop));
+    relay(&TaskPool::sigLoadClassList, true, reply.msg, rowsOf(reply.data, BoolMembers::Drop));
 }
 
 void Task::loadClassWorkList()
@@ -123,30 +105,29 @@ void Task::loadClassWorkList()
                           { QStringLiteral("pageSize"), m_args.at(4) },
                           { QStringLiteral("zuoyeStatus"), m_args.at(2) } };
     Reply reply;
-    if (!postHomeworkRequest(fields, &reply))
+    if (!postForm(fields, &reply))
         return;
     const QStringList info { classId };
     if (reply.code != ReplyCode::Success) {
-        sigLoadClassWorkList(false, reply.msg, info, {});
-        sigFalseCode(reply.code);
+        relay(&TaskPool::sigLoadClassWorkList, false, reply.msg, info, {});
+        relay(&TaskPool::sigFalseCode, reply.code);
         return;
     }
-    sigLoadClassWorkList(true, reply.msg, info, rowsOf(reply.data, BoolMembers::Drop));
+    relay(&TaskPool::sigLoadClassWorkList, true, reply.msg, info, rowsOf(reply.data, BoolMembers::Drop));
 }
 
 void Task::loadClassWorkDetailList()
 {
     const QString zuoyeId = m_args.at(1);
-    const Params fields { { QStringLiteral("studentId"), m_args.at(2) }, { QStringLiteral("zuoyeId"), zuoyeId } };
     Reply reply;
-    if (!postHomeworkRequest(fields, &reply))
+    if (!postForm({ { QStringLiteral("studentId"), m_args.at(2) }, { QStringLiteral("zuoyeId"), zuoyeId } }, &reply))
         return;
     if (reply.code != ReplyCode::Success) {
-        sigLoadClassWorkDetailList(false, reply.msg, zuoyeId, {});
-        sigFalseCode(reply.code);
+        relay(&TaskPool::sigLoadClassWorkDetailList, false, reply.msg, zuoyeId, {});
+        relay(&TaskPool::sigFalseCode, reply.code);
         return;
     }
-    sigLoadClassWorkDetailList(true, reply.msg, zuoyeId, rowsOf(reply.data, BoolMembers::AsText));
+    relay(&TaskPool::sigLoadClassWorkDetailList, true, reply.msg, zuoyeId, rowsOf(reply.data, BoolMembers::AsText));
 }
 
 void Task::submitClassWork()
@@ -155,12 +136,12 @@ void Task::submitClassWork()
                           { QStringLiteral("studentId"), m_args.at(1) },
                           { QStringLiteral("zuoyeId"), m_args.at(2) } };
     Reply reply;
-    if (!postHomeworkRequest(fields, &reply))
+    if (!postForm(fields, &reply))
         return;
     if (reply.code != ReplyCode::Success) {
-        sigSubmitClassWork(false, reply.msg);
-        sigFalseCode(reply.code);
+        relay(&TaskPool::sigSubmitClassWork, false, reply.msg);
+        relay(&TaskPool::sigFalseCode, reply.code);
         return;
     }
-    sigSubmitClassWork(true, reply.msg);
+    relay(&TaskPool::sigSubmitClassWork, true, reply.msg);
 }

@@ -6,7 +6,6 @@
 // failure signal of its type, so the learning page is never left waiting.
 #include "api/task.h"
 
-#include "api/taskdescriptor.h"
 #include "core/store/sqlitedb.h"
 #include "core/store/storeclock.h"
 
@@ -135,117 +134,86 @@ void Task::updateTodayLearn()
         noReply();  // nothing to upload is not a failure
         return;
     }
-    const QString json = learnDatesJson(days);
-    const Params fields { { QStringLiteral("learn_dates"), json } };
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0) });
-    QByteArray body;
-    if (sendPost(url, fields, canonicalOf(fields), body) != HttpResult::Ok) {
-        sigUpdateTodayLearnReply(false, QString(), QString());
-        return;
-    }
-    const Reply reply = parseReply(body);
-    if (!reply.isObject) {
-        if (body.isEmpty())
-            sigHttpTimeOut(QString());
-        sigUpdateTodayLearnReply(false, QString(), QString());
+    Reply reply;
+    if (!postForm({ { QStringLiteral("learn_dates"), learnDatesJson(days) } }, &reply)) {
+        // An empty reply is also noted as a time-out; the failure follows when the request ends.
+        if (m_transferResult == HttpResult::Ok && reply.body.isEmpty())
+            relay(&TaskPool::sigHttpTimeOut, QString());
         return;
     }
     if (reply.code != ReplyCode::Success) {
-        sigUpdateTodayLearnReply(false, reply.msg, QString());
-        sigFalseCode(reply.code);
+        relay(&TaskPool::sigUpdateTodayLearnReply, false, reply.msg, QString());
+        relay(&TaskPool::sigFalseCode, reply.code);
         return;
     }
     // The days taken travel with the reply, so that exactly these are removed locally.
-    sigUpdateTodayLearnReply(true, reply.msg, uploadedDaysText(days));
+    relay(&TaskPool::sigUpdateTodayLearnReply, true, reply.msg, uploadedDaysText(days));
 }
 
 void Task::loadSevenDayLearn()
 {
     const QString user = m_args.at(1);
-    const Params fields { { QStringLiteral("user_id"), user } };
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0) });
-    QByteArray body;
-    if (sendPost(url, fields, canonicalOf(fields), body) != HttpResult::Ok) {
-        sigLoadSevenDayLearnReply(false, QString(), {});
+    Reply reply;
+    if (!postForm({ { QStringLiteral("user_id"), user } }, &reply))
         return;
-    }
-    const Reply reply = parseReply(body);
-    if (!reply.isObject) {
-        sigLoadSevenDayLearnReply(false, QString(), {});
-        return;
-    }
     if (reply.code != ReplyCode::Success) {
-        sigLoadSevenDayLearnReply(false, reply.msg, {});
-        sigFalseCode(reply.code);
+        relay(&TaskPool::sigLoadSevenDayLearnReply, false, reply.msg, {});
+        relay(&TaskPool::sigFalseCode, reply.code);
         return;
     }
     const int today = SqliteDb().selectTodayLearnSeconds(StoreClock::todayText(), user);
-    sigLoadSevenDayLearnReply(true, reply.msg, sevenDayRows(reply.data, QString::number(today)));
+    relay(&TaskPool::sigLoadSevenDayLearnReply, true, reply.msg, sevenDayRows(reply.data, QString::number(today)));
 }
 
 void Task::loadTodayLearnList()
 {
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0), m_args.at(1) });
-    QByteArray body;
-    if (sendGet(url, QByteArray(), body) != HttpResult::Ok) {
-        sigLoadTodayLearnListReply(false, QString(), {});
+    Reply reply;
+    if (!getReply(typeUrl({ m_args.at(1) }), QByteArray(), &reply))
         return;
-    }
-    const Reply reply = parseReply(body);
-    if (!reply.isObject) {
-        sigLoadTodayLearnListReply(false, QString(), {});
-        return;
-    }
     if (reply.code != ReplyCode::Success) {
-        sigLoadTodayLearnListReply(false, reply.msg, {});
-        sigFalseCode(reply.code);
+        relay(&TaskPool::sigLoadTodayLearnListReply, false, reply.msg, {});
+        relay(&TaskPool::sigFalseCode, reply.code);
         return;
     }
-    sigLoadTodayLearnListReply(true, reply.msg, todayListRows(reply.data));
+    relay(&TaskPool::sigLoadTodayLearnListReply, true, reply.msg, todayListRows(reply.data));
 }
 
 void Task::deleteTodayLearnCourse()
 {
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0) });
+    const QString url = typeUrl();
     // One request and one answer per lesson id, in order; a failed one does not stop the rest.
     for (int i = 1; i < m_args.size(); ++i) {
         const Params fields { { QStringLiteral("id"), m_args.at(i) } };
         QByteArray body;
-        if (sendPost(url, fields, canonicalOf(fields), body) != HttpResult::Ok) {
-            sigDeleteTodayLearnCourseReply(false, QString());
-            continue;
-        }
-        const Reply reply = parseReply(body);
+        const Reply reply = sendPost(url, fields, canonicalOf(fields), body) == HttpResult::Ok ? parseReply(body) : Reply();
         if (!reply.isObject) {
-            sigDeleteTodayLearnCourseReply(false, QString());
+            emitFailure();
             continue;
         }
         if (reply.code != ReplyCode::Success) {
-            sigDeleteTodayLearnCourseReply(false, reply.msg);
-            sigFalseCode(reply.code);
+            relay(&TaskPool::sigDeleteTodayLearnCourseReply, false, reply.msg);
+            relay(&TaskPool::sigFalseCode, reply.code);
             continue;
         }
-        sigDeleteTodayLearnCourseReply(true, reply.msg);
+        relay(&TaskPool::sigDeleteTodayLearnCourseReply, true, reply.msg);
     }
 }
 
 void Task::loadTodayTime()
 {
     const int seconds = SqliteDb().selectTodayLearnSeconds(StoreClock::todayText(), m_args.at(1));
-    sigLoadTodayTimeReply(true, QString::fromUtf8(kTodayTimeMessage), QString::number(seconds));
+    relay(&TaskPool::sigLoadTodayTimeReply, true, QString::fromUtf8(kTodayTimeMessage), QString::number(seconds));
 }
 
 void Task::learnHeartbeat()
 {
-    const Params fields { { QStringLiteral("cpId"), m_args.at(2) },
-                          { QStringLiteral("duration"), m_args.at(3) },
-                          { QStringLiteral("kId"), m_args.at(1) },
-                          { QStringLiteral("totalDuration"), m_args.at(4) } };
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0) });
-    QByteArray body;
-    if (sendPost(url, fields, canonicalOf(fields), body) != HttpResult::Ok)
-        return;  // nothing waits for a heartbeat
-    const Reply reply = parseReply(body);
-    if (reply.isObject && reply.code != ReplyCode::Success)
-        sigFalseCode(reply.code);
+    // Nothing waits for a heartbeat: only a rejected code is passed on.
+    Reply reply;
+    if (postForm({ { QStringLiteral("cpId"), m_args.at(2) },
+                   { QStringLiteral("duration"), m_args.at(3) },
+                   { QStringLiteral("kId"), m_args.at(1) },
+                   { QStringLiteral("totalDuration"), m_args.at(4) } },
+                 &reply)
+        && reply.code != ReplyCode::Success)
+        relay(&TaskPool::sigFalseCode, reply.code);
 }

@@ -1,9 +1,9 @@
 // Sign-in and sign-out: password sign-in, image code, web sign-in and logout. These are the only
 // writers of the request credentials; both requests go out as the guest, whoever was signed in.
 #include "api/task.h"
-#include "api/requestsigner.h"
 
 #include "api/httpfunc.h"
+#include "api/requestsigner.h"
 #include "api/taskdescriptor.h"
 #include "core/util/scramble.h"
 #include "core/util/wiresettings.h"
@@ -24,19 +24,6 @@ const char* const kLogoutMessage = "登出成功";
 QString scramblePassword(const QString& typed)
 {
     return QString::fromUtf8(tableScramble(typed.toUtf8(), WireSettings::guestUserId()));
-}
-
-// The failure text of a transfer that did not complete.
-QString transferFailureText(int result)
-{
-    switch (result) {
-    case HttpResult::NetworkError:
-        return Task::failureText(ReplyCode::LocalNetworkError, QString::fromUtf8(kNetworkMessage));
-    case HttpResult::Timeout:
-        return Task::failureText(ReplyCode::LocalTimeout, QString::fromUtf8(kNetworkMessage));
-    default:
-        return Task::failureText(ReplyCode::LocalRequestError, QString::fromUtf8(kRequestMessage));
-    }
 }
 
 // {"code":C,"imageCode":I,"msg":M}, compact (the object's keys are written in this order).
@@ -82,6 +69,13 @@ bool readSignInData(const QJsonValue& data, QString* ak, QString* sk, QString* u
 
 } // namespace
 
+QString Task::signInFailureText() const
+{
+    return transferText(failureText(ReplyCode::LocalNetworkError, QString::fromUtf8(kNetworkMessage)),
+                        failureText(ReplyCode::LocalTimeout, QString::fromUtf8(kNetworkMessage)),
+                        failureText(ReplyCode::LocalRequestError, QString::fromUtf8(kRequestMessage)));
+}
+
 void Task::passwordLogin()
 {
     const QString phone = m_args.at(0);
@@ -96,62 +90,51 @@ void Task::passwordLogin()
     const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(3) });
 
     installGuestBeforeRequest();
-    QByteArray body;
-    const int result = sendPost(url,
-                                { { QStringLiteral("image_code"), imageCode },
-                                  { QStringLiteral("mobile"), phone },
-                                  { QStringLiteral("password"), scrambled } },
-                                canonical, body);
-    if (result != HttpResult::Ok) {
-        sigLoginReply(false, transferFailureText(result), QString());
-        return;
-    }
-    const Reply reply = parseReply(body);
-    if (!reply.isObject)
+    Reply reply;
+    const Params fields { { QStringLiteral("image_code"), imageCode },
+                          { QStringLiteral("mobile"), phone },
+                          { QStringLiteral("password"), scrambled } };
+    if (!postReply(url, fields, canonical, &reply))
         return;
     if (reply.code == ReplyCode::Success) {
         QString ak, sk, uid;
         if (!readSignInData(reply.data, &ak, &sk, &uid)) {
             // Accepted, but without keys no request could be signed: the user is not signed in.
-            sigLoginReply(false, failureText(ReplyCode::LocalRequestError, QString::fromUtf8(kRequestMessage)), QString());
+            emitFailure();
             return;
         }
         HttpFunc::setAk(ak);
         HttpFunc::setSk(sk);
         HttpFunc::setUid(uid);
-        sigLoginReply(true, scrambled, uid);
+        relay(&TaskPool::sigLoginReply, true, scrambled, uid);
         return;
     }
     if (reply.code == ReplyCode::ImageCodeRequired) {
-        sigGetImagecode(true, phone, QString());
-        sigLoginReply(false, failureText(ReplyCode::ImageCodeRequired, QString::fromUtf8(kImageCodeMessage)), QString());
+        relay(&TaskPool::sigGetImagecode, true, phone, QString());
+        relay(&TaskPool::sigLoginReply, false,
+              failureText(ReplyCode::ImageCodeRequired, QString::fromUtf8(kImageCodeMessage)), QString());
         return;
     }
-    sigLoginReply(false, failureText(reply.code, reply.msg), QString());
+    relay(&TaskPool::sigLoginReply, false, failureText(reply.code, reply.msg), QString());
 }
 
 void Task::getImageCode()
 {
     const QString phone = m_args.at(0);
-    const QByteArray canonical = canonicalOf({ { QStringLiteral("mobile"), phone } });
+    const Params fields { { QStringLiteral("mobile"), phone } };
     const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(1) });
 
     installGuestBeforeRequest();
-    QByteArray body;
-    const int result = sendPost(url, { { QStringLiteral("mobile"), phone } }, canonical, body);
-    if (result != HttpResult::Ok) {
-        sigImageCodeReply(false, transferFailureText(result), QString());
-        return;
-    }
-    const Reply reply = parseReply(body);
-    if (!reply.isObject)
+    Reply reply;
+    if (!postReply(url, fields, canonicalOf(fields), &reply))
         return;
     if (reply.code == ReplyCode::Success) {
         if (reply.data.isString())
-            sigImageCodeReply(true, imageCodeText(ReplyCode::Success, reply.data.toString(), reply.msg), QString());
+            relay(&TaskPool::sigImageCodeReply, true,
+                  imageCodeText(ReplyCode::Success, reply.data.toString(), reply.msg), QString());
         return;
     }
-    sigImageCodeReply(false, failureText(reply.code, reply.msg), QString());
+    relay(&TaskPool::sigImageCodeReply, false, failureText(reply.code, reply.msg), QString());
 }
 
 void Task::webLogin()
@@ -159,14 +142,14 @@ void Task::webLogin()
     // The login page signed the user in itself and handed over the keys. Keys that no request
     // could be signed with (no user id from 1 to 2147483647) are no sign-in.
     if (m_args.at(0).isEmpty() || m_args.at(1).isEmpty() || RequestSigner::signingUid(m_args.at(2)) == 0) {
-        sigLoginReply(false, failureText(ReplyCode::LocalRequestError, QStringLiteral("请求错误。")), QString());
+        emitFailure();
         return;
     }
     const QString scrambled = scramblePassword(m_args.at(4));
     HttpFunc::setSk(m_args.at(1));
     HttpFunc::setAk(m_args.at(0));
     HttpFunc::setUid(m_args.at(2));
-    sigLoginReply(true, scrambled, m_args.at(2));
+    relay(&TaskPool::sigLoginReply, true, scrambled, m_args.at(2));
 }
 
 void Task::logout()
@@ -175,5 +158,5 @@ void Task::logout()
     HttpFunc::setSk(QString());
     HttpFunc::setAk(QString());
     HttpFunc::setUid(HttpFunc::guestUid());
-    sigLogoutReply(true, QString::fromUtf8(kLogoutMessage));
+    relay(&TaskPool::sigLogoutReply, true, QString::fromUtf8(kLogoutMessage));
 }

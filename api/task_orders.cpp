@@ -5,8 +5,6 @@
 // without its payload or for another order) gets the type's failure signal.
 #include "api/task.h"
 
-#include "api/taskdescriptor.h"
-
 #include <QJsonObject>
 
 #include <cmath>
@@ -58,26 +56,18 @@ bool namesAnother(const QJsonValue& data, const QString& key, const QString& ask
 void Task::getOrder()
 {
     const QString addressId = m_args.at(4).isEmpty() ? QStringLiteral("0") : m_args.at(4);
-    const Params fields { { QStringLiteral("listJson"), m_args.at(2) },
-                          { QStringLiteral("userAddressId"), addressId },
-                          { QStringLiteral("userCouponId"), m_args.at(3) } };
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0) });
-    QByteArray body;
-    if (sendPost(url, fields, canonicalOf(fields), body) != HttpResult::Ok) {
-        emitFailure();
+    Reply reply;
+    if (!postForm({ { QStringLiteral("listJson"), m_args.at(2) },
+                    { QStringLiteral("userAddressId"), addressId },
+                    { QStringLiteral("userCouponId"), m_args.at(3) } },
+                  &reply))
         return;
-    }
-    const Reply reply = parseReply(body);
-    if (!reply.isObject) {
-        emitFailure();
-        return;
-    }
     // 10003: the items are bought already or an order for them is open. The pending answer comes
     // first; the refusal that follows it is ignored by the receivers.
     if (reply.code == kOrderExists)
-        sigGetOrderReply(true, QString(), true);
+        relay(&TaskPool::sigGetOrderReply, true, QString(), true);
     if (reply.code != ReplyCode::Success) {
-        sigGetOrderReply(false, QString(), false);
+        relay(&TaskPool::sigGetOrderReply, false, QString(), false);
         return;
     }
     const QString orderId = integerText(reply.data);
@@ -86,7 +76,7 @@ void Task::getOrder()
         emitFailure();
         return;
     }
-    sigGetOrderReply(true, orderId, false);
+    relay(&TaskPool::sigGetOrderReply, true, orderId, false);
 }
 
 void Task::getPayQrCode()
@@ -97,20 +87,11 @@ void Task::getPayQrCode()
         emitFailure();
         return;
     }
-    const Params fields { { QStringLiteral("orderId"), orderId } };
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0) });
-    QByteArray body;
-    if (sendPost(url, fields, canonicalOf(fields), body) != HttpResult::Ok) {
-        emitFailure();
+    Reply reply;
+    if (!postForm({ { QStringLiteral("orderId"), orderId } }, &reply))
         return;
-    }
-    const Reply reply = parseReply(body);
-    if (!reply.isObject) {
-        emitFailure();
-        return;
-    }
     if (reply.code != ReplyCode::Success) {
-        sigGetQRcodeContentReply(false, QString(), QString(), QString());
+        relay(&TaskPool::sigGetQRcodeContentReply, false, QString(), QString(), QString());
         return;
     }
     // A payment text of another order must not be shown for this one.
@@ -119,26 +100,17 @@ void Task::getPayQrCode()
         return;
     }
     const QJsonObject data = reply.data.toObject();
-    sigGetQRcodeContentReply(true, stringMember(data, QStringLiteral("out_trade_no")),
-                             stringMember(data, QStringLiteral("code_url")), payKind);
+    relay(&TaskPool::sigGetQRcodeContentReply, true, stringMember(data, QStringLiteral("out_trade_no")),
+          stringMember(data, QStringLiteral("code_url")), payKind);
 }
 
 void Task::queryOrderState()
 {
     const QString& tradeNo = m_args.at(2);
-    const Params fields { { QStringLiteral("out_trade_no"), tradeNo } };
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0) });
-    QByteArray body;
-    if (sendPost(url, fields, canonicalOf(fields), body) != HttpResult::Ok) {
-        emitFailure();
+    Reply reply;
+    if (!postForm({ { QStringLiteral("out_trade_no"), tradeNo } }, &reply))
         return;
-    }
-    const Reply reply = parseReply(body);
-    if (!reply.isObject) {
-        emitFailure();
-        return;
-    }
     // The paid state of another trade says nothing about this one.
-    sigQueryOrderStateReply(reply.code == ReplyCode::Success
-                            && !namesAnother(reply.data, QStringLiteral("out_trade_no"), tradeNo));
+    relay(&TaskPool::sigQueryOrderStateReply,
+          reply.code == ReplyCode::Success && !namesAnother(reply.data, QStringLiteral("out_trade_no"), tradeNo));
 }

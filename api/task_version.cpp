@@ -4,10 +4,8 @@
 
 #include "api/httpfunc.h"
 #include "api/httptransfer.h"
-#include "api/taskdescriptor.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
@@ -89,6 +87,65 @@ QString operatingSystemText()
     return QSysInfo::prettyProductName() + QLatin1Char(' ') + QSysInfo::currentCpuArchitecture();
 }
 
+// The text of a "clientMap" member; empty when absent or not a string.
+QString clientText(const QJsonObject& client, const char* key)
+{
+    return client.value(QLatin1String(key)).toString();
+}
+
+// What the online-update check answers about the client version: the flag, the update status
+// and its map.
+struct UpdateOffer
+{
+    bool ok = true;
+    QString status;
+    taskStringMap map;
+};
+
+UpdateOffer updateOfferOf(const QJsonObject& client, const QString& clientVersion)
+{
+    if (!client.contains(QStringLiteral("versionStr")))
+        return { true, QString::fromLatin1(kNoNeedUpdate), {} };
+    QList<int> current;
+    QList<int> newest;
+    QStringList currentParts;
+    QStringList newestParts;
+    const QJsonValue newestValue = client.value(QStringLiteral("versionStr"));
+    // Both versions must be three numbers; anything else cannot be compared.
+    if (!newestValue.isString() || !splitVersion(clientVersion, &current, &currentParts)
+        || !splitVersion(newestValue.toString(), &newest, &newestParts))
+        return { false, QString::fromLatin1(kVersionStrError), {} };
+    if (!(current < newest))
+        return { true, QString::fromLatin1(kNoNeedUpdate), {} };
+    const bool full = isNonZero(client.value(QStringLiteral("fullUpdate"))) || newestParts.at(0) != currentParts.at(0)
+        || newest.at(1) - current.at(1) > 1;
+    UpdateOffer offer;
+    offer.map = { { QStringLiteral("versionStr"), clientText(client, "versionStr") },
+                  { QStringLiteral("versionDescription"), clientText(client, "versionDescription") } };
+    if (full) {
+        offer.status = QString::fromLatin1(kFullUpdate);
+        offer.map.insert(QStringLiteral("url"), clientText(client, "url"));
+    } else {
+        offer.status =
+            QString::fromLatin1(isNonZero(client.value(QStringLiteral("updateForce"))) ? kForcedUpdate : kNormalUpdate);
+        offer.map.insert(QStringLiteral("configureFileUrl"), clientText(client, "configureFileUrl"));
+    }
+    return offer;
+}
+
+// The version map the version window reads: whether an update is offered and, if so, which.
+taskStringMap versionMapOf(const QJsonObject& client)
+{
+    if (stringCode(client.value(QStringLiteral("code"))) == ReplyCode::Success)
+        return { { QStringLiteral("isNeedUpdate"), QStringLiteral("false") } };
+    const QJsonValue force = client.value(QStringLiteral("updateForce"));
+    return { { QStringLiteral("isNeedUpdate"), QStringLiteral("true") },
+             { QStringLiteral("versionStr"), clientText(client, "versionStr") },
+             { QStringLiteral("updateForce"), QString::number(force.isDouble() ? qint64(force.toDouble()) : 0) },
+             { QStringLiteral("versionDescription"), clientText(client, "versionDescription") },
+             { QStringLiteral("url"), clientText(client, "url") } };
+}
+
 } // namespace
 
 // --- signed web links ---
@@ -153,84 +210,75 @@ QString Task::signedWebLink(const QString& pageUrl, const QString& apiBaseUrl)
         + encodeCallbackUrl(pageUrl);
 }
 
-void Task::openWebUrl()
+void Task::relayWebLink(void (TaskPool::*signal)(bool, QString, QString))
 {
     const QString link = signedWebLink(m_args.at(2), m_args.at(0));
     if (link.isEmpty())
-        sigOpenWebUrlReply(false, QString(), QString());
+        relay(signal, false, QString(), QString());
     else
-        sigOpenWebUrlReply(true, QString::fromLatin1(kPageJump), link);
+        relay(signal, true, QString::fromLatin1(kPageJump), link);
+}
+
+void Task::openWebUrl()
+{
+    relayWebLink(&TaskPool::sigOpenWebUrlReply);
 }
 
 void Task::openWebViewUrl()
 {
-    const QString link = signedWebLink(m_args.at(2), m_args.at(0));
-    if (link.isEmpty())
-        sigOpenWebViewUrlReply(false, QString(), QString());
-    else
-        sigOpenWebViewUrlReply(true, QString::fromLatin1(kPageJump), link);
+    relayWebLink(&TaskPool::sigOpenWebViewUrlReply);
 }
 
 // --- version check and online update ---
 
-int Task::sendVersionRequest(QByteArray& body)
+QString Task::versionCheckFailureText() const
+{
+    return transferText(QStringLiteral("versionControl netWorkError"), QStringLiteral("versionControl timeOut"),
+                        QStringLiteral("versionControl error param"));
+}
+
+QString Task::onlineUpdateFailureText() const
+{
+    return transferText(QString::fromLatin1(kNetworkError), QString::fromLatin1(kTimeoutError),
+                        QString::fromLatin1(kParameterError));
+}
+
+bool Task::postVersionRequest(Reply* reply)
 {
     const QString privacyVersion = m_args.value(3).isEmpty() ? QString::fromLatin1(kNoPrivacyVersion) : m_args.at(3);
-    const Params fields { { QStringLiteral("client_version_str"), m_args.at(2) },
-                          { QStringLiteral("device_type"), QString::fromLatin1(kDeviceType) },
-                          { QStringLiteral("privacy_version_str"), privacyVersion } };
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0) });
-    return sendPost(url, fields, canonicalOf(fields), body);
+    return postForm({ { QStringLiteral("client_version_str"), m_args.at(2) },
+                      { QStringLiteral("device_type"), QString::fromLatin1(kDeviceType) },
+                      { QStringLiteral("privacy_version_str"), privacyVersion } },
+                    reply);
 }
 
 void Task::versionControl()
 {
-    const taskStringMap noUpdate { { QStringLiteral("isNeedUpdate"), QStringLiteral("false") } };
-    QByteArray body;
-    const int result = sendVersionRequest(body);
-    if (result != HttpResult::Ok) {
-        const char* text = result == HttpResult::NetworkError ? "versionControl netWorkError"
-            : result == HttpResult::Timeout                   ? "versionControl timeOut"
-                                                              : "versionControl error param";
-        sigVersionControlReply(true, QString::fromLatin1(text), noUpdate);
+    Reply reply;
+    if (!postVersionRequest(&reply))
         return;
-    }
-    const Reply reply = parseReply(body);
-    if (!reply.isObject)
-        return;
-    const QJsonObject object = QJsonDocument::fromJson(body).object();
-    const QJsonValue subData = object.value(QStringLiteral("subData"));
+    const QJsonValue subData = reply.envelope.value(QStringLiteral("subData"));
     if (subData.isObject()) {
         const QJsonValue jingpin = subData.toObject().value(QStringLiteral("jingpin"));
         const qint64 value = jingpin.isDouble() ? qint64(jingpin.toDouble()) : 0;
-        sigJingPinOnOff(QString::number(value));
+        relay(&TaskPool::sigJingPinOnOff, QString::number(value));
     }
     // The version window waits for a version map when the online update is off: a successful
     // comparison offers no update.
-    sigVersionControlReply(true, reply.msg, noUpdate);
+    relay(&TaskPool::sigVersionControlReply, true, reply.msg,
+          { { QStringLiteral("isNeedUpdate"), QStringLiteral("false") } });
 }
 
 void Task::versionUpdate()
 {
-    QByteArray body;
-    const int result = sendVersionRequest(body);
-    if (result != HttpResult::Ok) {
-        const char* status = result == HttpResult::NetworkError ? kNetworkError
-            : result == HttpResult::Timeout                     ? kTimeoutError
-                                                                : kParameterError;
-        sigVersionUpdateReply(false, QString::fromLatin1(status),
-                              { { QStringLiteral("isNeedUpdate"), QStringLiteral("false") } });
+    Reply reply;
+    if (!postVersionRequest(&reply))
         return;
-    }
-    const Reply reply = parseReply(body);
-    if (!reply.isObject)
-        return;
-    const QJsonObject object = QJsonDocument::fromJson(body).object();
     if (reply.code != ReplyCode::Success) {
         // The refusal's code is read as a text, as the version window shows it.
-        sigVersionUpdateReply(false, QString::fromLatin1(kCodeError),
-                              { { QStringLiteral("code"), object.value(QStringLiteral("code")).toString() },
-                                { QStringLiteral("msg"), object.value(QStringLiteral("msg")).toString() } });
+        relay(&TaskPool::sigVersionUpdateReply, false, QString::fromLatin1(kCodeError),
+              { { QStringLiteral("code"), reply.envelope.value(QStringLiteral("code")).toString() },
+                { QStringLiteral("msg"), reply.envelope.value(QStringLiteral("msg")).toString() } });
         return;
     }
     if (!reply.data.isObject())
@@ -239,61 +287,20 @@ void Task::versionUpdate()
     const QJsonValue clientValue = data.value(QStringLiteral("clientMap"));
     if (clientValue.isObject()) {
         const QJsonObject client = clientValue.toObject();
-        auto text = [&client](const char* key) { return client.value(QLatin1String(key)).toString(); };
-        if (!client.contains(QStringLiteral("versionStr"))) {
-            sigVersionUpdateReply(true, QString::fromLatin1(kNoNeedUpdate), {});
-        } else {
-            QList<int> current;
-            QList<int> newest;
-            QStringList currentParts;
-            QStringList newestParts;
-            const QJsonValue newestValue = client.value(QStringLiteral("versionStr"));
-            // Both versions must be three numbers; anything else cannot be compared.
-            if (!newestValue.isString() || !splitVersion(m_args.at(2), &current, &currentParts)
-                || !splitVersion(newestValue.toString(), &newest, &newestParts)) {
-                sigVersionUpdateReply(false, QString::fromLatin1(kVersionStrError), {});
-                return;
-            }
-            if (!(current < newest)) {
-                sigVersionUpdateReply(true, QString::fromLatin1(kNoNeedUpdate), {});
-            } else {
-                const bool full = isNonZero(client.value(QStringLiteral("fullUpdate")))
-                    || newestParts.at(0) != currentParts.at(0) || newest.at(1) - current.at(1) > 1;
-                taskStringMap map { { QStringLiteral("versionStr"), text("versionStr") },
-                                    { QStringLiteral("versionDescription"), text("versionDescription") } };
-                QString status;
-                if (full) {
-                    status = QString::fromLatin1(kFullUpdate);
-                    map.insert(QStringLiteral("url"), text("url"));
-                } else {
-                    status = QString::fromLatin1(isNonZero(client.value(QStringLiteral("updateForce"))) ? kForcedUpdate
-                                                                                                      : kNormalUpdate);
-                    map.insert(QStringLiteral("configureFileUrl"), text("configureFileUrl"));
-                }
-                sigVersionUpdateReply(true, status, map);
-            }
-        }
-        taskStringMap versionMap;
-        if (stringCode(client.value(QStringLiteral("code"))) == ReplyCode::Success) {
-            versionMap.insert(QStringLiteral("isNeedUpdate"), QStringLiteral("false"));
-        } else {
-            const QJsonValue force = client.value(QStringLiteral("updateForce"));
-            versionMap.insert(QStringLiteral("isNeedUpdate"), QStringLiteral("true"));
-            versionMap.insert(QStringLiteral("versionStr"), text("versionStr"));
-            versionMap.insert(QStringLiteral("updateForce"),
-                              QString::number(force.isDouble() ? qint64(force.toDouble()) : 0));
-            versionMap.insert(QStringLiteral("versionDescription"), text("versionDescription"));
-            versionMap.insert(QStringLiteral("url"), text("url"));
-        }
-        sigVersionControlReply(true, text("message"), versionMap);
+        // A version text that cannot be compared is answered as such; the version map and the
+        // privacy version of the same reply still follow.
+        const UpdateOffer offer = updateOfferOf(client, m_args.at(2));
+        relay(&TaskPool::sigVersionUpdateReply, offer.ok, offer.status, offer.map);
+        relay(&TaskPool::sigVersionControlReply, true, client.value(QStringLiteral("message")).toString(),
+              versionMapOf(client));
     }
     const QJsonValue privacyValue = data.value(QStringLiteral("privacyMap"));
     if (privacyValue.isObject()) {
         const QJsonObject privacy = privacyValue.toObject();
         if (stringCode(privacy.value(QStringLiteral("code"))) != ReplyCode::Success)
-            sigPrivacyVersionReply(true, privacy.value(QStringLiteral("versionStr")).toString());
+            relay(&TaskPool::sigPrivacyVersionReply, true, privacy.value(QStringLiteral("versionStr")).toString());
         else
-            sigPrivacyVersionReply(false, QString());
+            relay(&TaskPool::sigPrivacyVersionReply, false, QString());
     }
 }
 
@@ -302,15 +309,12 @@ void Task::versionUpdate()
 void Task::uploadLog()
 {
     const QString localFile = m_args.at(1);
-    const Params fields { { QStringLiteral("path"), m_args.at(2) } };
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0) });
-    QByteArray body;
     QString address;
-    if (sendPost(url, fields, canonicalOf(fields), body) == HttpResult::Ok) {
-        const Reply reply = parseReply(body);
-        if (reply.isObject && reply.code != ReplyCode::Success)
-            sigFalseCode(reply.code);
-        else if (reply.isObject && reply.data.isObject())
+    Reply reply;
+    if (postForm({ { QStringLiteral("path"), m_args.at(2) } }, &reply)) {
+        if (reply.code != ReplyCode::Success)
+            relay(&TaskPool::sigFalseCode, reply.code);
+        else if (reply.data.isObject())
             address = reply.data.toObject().value(QStringLiteral("uploadUrl")).toString();
     }
     if (address.isEmpty())
@@ -327,24 +331,18 @@ void Task::uploadLog()
 
 void Task::addLogInfo()
 {
-    const QString os = operatingSystemText();
-    const Params fields { { QStringLiteral("user_id"), m_args.at(4) },
-                          { QStringLiteral("log_url"), m_args.at(1) },
-                          { QStringLiteral("operation_system"), os },
-                          { QStringLiteral("error_describe"), m_args.at(3) },
-                          { QStringLiteral("version_number"), m_args.at(2) } };
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0) });
-    QByteArray body;
-    if (sendPost(url, fields, canonicalOf(fields), body) == HttpResult::Ok)
-        parseReply(body);  // nothing in the reply is used
+    Reply reply;  // nothing in the reply is used
+    postForm({ { QStringLiteral("user_id"), m_args.at(4) },
+               { QStringLiteral("log_url"), m_args.at(1) },
+               { QStringLiteral("operation_system"), operatingSystemText() },
+               { QStringLiteral("error_describe"), m_args.at(3) },
+               { QStringLiteral("version_number"), m_args.at(2) } },
+             &reply);
 }
 
 void Task::addOsInfo()
 {
-    const Params fields { { QStringLiteral("operation_system"), operatingSystemText() },
-                          { QStringLiteral("user_id"), m_args.at(1) } };
-    const QString url = fillUrl(QString::fromLatin1(TaskDescriptor::find(m_type)->path), { m_args.at(0) });
-    QByteArray body;
-    if (sendPost(url, fields, canonicalOf(fields), body) == HttpResult::Ok)
-        parseReply(body);  // nothing in the reply is used
+    Reply reply;  // nothing in the reply is used
+    postForm({ { QStringLiteral("operation_system"), operatingSystemText() }, { QStringLiteral("user_id"), m_args.at(1) } },
+             &reply);
 }

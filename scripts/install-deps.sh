@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools libqt5sql5-sqlite
-  libqt5opengl5-dev libqt5webkit5-dev
+  libqt5opengl5-dev libqt5webkit5-dev qttranslations5-l10n
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg
   libsdl2-dev libvlc-dev vlc-plugin-base vlc-plugin-video-output
   libmupdf-dev libmujs-dev libharfbuzz-dev libfreetype-dev libopenjp2-7-dev libjpeg-dev

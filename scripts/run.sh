@@ -18,9 +18,9 @@ udp=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["udpPort"]
 cat > "$build/config.ini" <<INI
 [config]
 host=http://127.0.0.1:$port
-desktopBaseUrl=http://127.0.0.1:$port/static/desktop
-passportBaseUrl=http://127.0.0.1:$port/static/passport/
-userCenterBaseUrl=http://127.0.0.1:$port/static/usercenter
+desktopBaseUrl=http://127.0.0.1:$port/desktop/
+passportBaseUrl=http://127.0.0.1:$port/passport/
+userCenterBaseUrl=http://127.0.0.1:$port/usercenter/
 timeServerHost=127.0.0.1
 timeServerPort=$udp
 INI

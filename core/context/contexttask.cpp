@@ -33,9 +33,9 @@ QAtomicPointer<ContextTask> g_context;
 
 // Built-in defaults of the settings; config.ini (group "config") overrides each.
 const char* const kDefaultApiBaseUrl = "https://api.velmora.example";
-const char* const kDefaultDesktopBaseUrl = "https://www.velmora.example";
+const char* const kDefaultDesktopBaseUrl = "https://www.velmora.example/";
 const char* const kDefaultPassportBaseUrl = "https://passport.velmora.example/";
-const char* const kDefaultUserCenterBaseUrl = "https://user.velmora.example";
+const char* const kDefaultUserCenterBaseUrl = "https://user.velmora.example/";
 const char* const kDefaultTimeServerHost = "pool.ntp.org";
 
 QString configPath()
@@ -48,6 +48,12 @@ QString configValue(const QString& key)
     QString value;
     readIni(configPath(), QStringLiteral("config"), key, &value);
     return value.trimmed();
+}
+
+// Page addresses are joined to a site's base URL by plain concatenation: the base ends with "/".
+QString siteBase(const QString& url)
+{
+    return url.endsWith(QLatin1Char('/')) ? url : url + QLatin1Char('/');
 }
 
 QVector<quint32> parseMasks(const QString& text)
@@ -334,9 +340,9 @@ void ContextTask::readConfig()
         const QString v = configValue(key);
         return v.isEmpty() ? QString::fromUtf8(fallback) : v;
     };
-    m_desktopBaseUrl = textOr(QStringLiteral("desktopBaseUrl"), kDefaultDesktopBaseUrl);
-    m_passportBaseUrl = textOr(QStringLiteral("passportBaseUrl"), kDefaultPassportBaseUrl);
-    m_userCenterBaseUrl = textOr(QStringLiteral("userCenterBaseUrl"), kDefaultUserCenterBaseUrl);
+    m_desktopBaseUrl = siteBase(textOr(QStringLiteral("desktopBaseUrl"), kDefaultDesktopBaseUrl));
+    m_passportBaseUrl = siteBase(textOr(QStringLiteral("passportBaseUrl"), kDefaultPassportBaseUrl));
+    m_userCenterBaseUrl = siteBase(textOr(QStringLiteral("userCenterBaseUrl"), kDefaultUserCenterBaseUrl));
     m_timeServerHost = textOr(QStringLiteral("timeServerHost"), kDefaultTimeServerHost);
     bool ok = false;
     const int port = configValue(QStringLiteral("timeServerPort")).toInt(&ok);
@@ -344,6 +350,8 @@ void ContextTask::readConfig()
     m_updaterPath = textOr(QStringLiteral("updaterPath"), "");
     if (m_updaterPath.isEmpty())
         m_updaterPath = StoragePaths::applicationDir() + QStringLiteral("AutoUpdate");
+    // The web inspector of the embedded pages is a developer's tool: off unless asked for.
+    m_webInspector = configValue(QStringLiteral("webInspector")) == QLatin1String("1");
     const QString profile = configValue(QStringLiteral("osProfile")).toLower();
     m_osProfile = (profile == QLatin1String("legacy") || profile == QLatin1String("legacy-xp")) ? profile
                                                                                              : QStringLiteral("modern");
@@ -374,6 +382,7 @@ QString ContextTask::timeServerHost() { return instance()->m_timeServerHost; }
 int ContextTask::timeServerPort() { return instance()->m_timeServerPort; }
 QString ContextTask::updaterPath() { return instance()->m_updaterPath; }
 QString ContextTask::osProfile() { return instance()->m_osProfile; }
+bool ContextTask::webInspectorEnabled() { return instance()->m_webInspector; }
 QString ContextTask::getClientVersion() { return instance()->appVersion; }
 bool ContextTask::isOpenGlRender() { return instance()->openGlRendering; }
 bool ContextTask::getCourseListMode() { return instance()->courseListMode; }

@@ -308,6 +308,8 @@ public:
     static int timeServerPort();
     static QString updaterPath();
     static QString osProfile();
+    // config.ini "webInspector=1": the embedded web views may open their inspector.
+    static bool webInspectorEnabled();
 
     // Whether an OpenGL version text (as the driver reports it) allows OpenGL video rendering.
     static bool openGlVersionAllowsRendering(const QString& versionText);
@@ -449,4 +451,5 @@ private:
     int m_timeServerPort = 123;
     QString m_updaterPath;
     QString m_osProfile;
+    bool m_webInspector = false;
 };

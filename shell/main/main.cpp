@@ -1,7 +1,5 @@
 #include "core/app/singleapplication.h"
-#include "core/context/contexttask.h"
-#include "platform/crashhandler.h"
-#include "shell/updaterwarningbox.h"
+#include "shell/startupchain.h"
 
 int main(int argc, char* argv[])
 {
@@ -11,10 +9,6 @@ int main(int argc, char* argv[])
         app.sendMessage(QString::fromLatin1(SingleApplication::otherInstanceMessage));
         return 0;
     }
-    SingleApplication::setApplicationName(QStringLiteral("Velmora"));
-    SingleApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    UpdaterWarningBox::install();
-    ContextTask::initialize();
-    CrashHandler::install(ContextTask::getDumpPath());
+    StartupChain chain(app);
     return app.exec();
 }

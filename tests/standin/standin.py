@@ -471,6 +471,7 @@ class Service:
         self._scopes = collections.OrderedDict()
         self._lock = threading.Lock()
         self.last_activity = time.monotonic()
+        self.time = TimeBehaviour()   # how the time responder answers (not per scope)
 
     def scope(self, name):
         with self._lock:
@@ -878,6 +879,15 @@ class Handler(BaseHTTPRequestHandler):
             if scope_name and not SCOPE_RE.match(scope_name):
                 return bad("bad scope name")
             return json_response(self.service.scope(scope_name).recorded())
+        if name == "time":
+            if self.command != "POST":
+                return bad("use POST", 405)
+            try:
+                request = json.loads(body.decode("utf-8") or "{}")
+                self.service.time.set(request.get("mode", "normal"), request.get("seconds", 0))
+            except (ValueError, AttributeError) as e:
+                return bad("time: %s" % e)
+            return ok()
         if name not in ("fault", "reset", "credentials"):
             return bad("unknown control call", 404)
         if self.command != "POST":
@@ -959,8 +969,43 @@ def ntp_reply(packet, received, now):
     return header + ntp_timestamp(now) + packet[40:48] + ntp_timestamp(received) + ntp_timestamp(now)
 
 
+TIME_MODES = ("normal", "offset", "silent", "short", "double")
+WRONG_TIME_S = 86400   # how far off the first answer of "double" is
+
+
+class TimeBehaviour:
+    """How the time responder answers, set with /__control/time {"mode": m, "seconds": n}.
+
+    normal   a true answer ("seconds" ignored)
+    offset   an answer whose clock is "seconds" ahead (negative: behind)
+    silent   no answer at all
+    short    only the last 8 bytes of the answer (a datagram too short to be one)
+    double   two datagrams at once: first an answer a day off, then the answer of "offset"
+    There is one responder for the whole service: tests that change it take a resource lock.
+    """
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._mode = "normal"
+        self._seconds = 0
+
+    def set(self, mode, seconds=0):
+        if mode not in TIME_MODES:
+            raise ValueError("mode must be one of " + ", ".join(TIME_MODES))
+        if not isinstance(seconds, int) or isinstance(seconds, bool) or abs(seconds) > 100 * 365 * 86400:
+            raise ValueError("seconds must be a whole number of at most a century")
+        with self._lock:
+            self._mode = mode
+            self._seconds = 0 if mode == "normal" else seconds
+
+    def get(self):
+        with self._lock:
+            return self._mode, self._seconds
+
+
 class TimeResponder:
-    def __init__(self, port=0):
+    def __init__(self, port=0, behaviour=None):
+        self.behaviour = behaviour if behaviour is not None else TimeBehaviour()
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.sock.bind((HOST, port))
         self.sock.settimeout(0.5)
@@ -985,10 +1030,19 @@ class TimeResponder:
             except OSError:
                 return
             received = time.time()
-            answer = ntp_reply(packet, received, time.time())
-            if answer is not None:
+            mode, seconds = self.behaviour.get()
+            answer = ntp_reply(packet, received + seconds, time.time() + seconds)
+            if answer is None or mode == "silent":
+                continue
+            datagrams = [answer]
+            if mode == "short":
+                datagrams = [answer[-8:]]
+            elif mode == "double":
+                datagrams.insert(0, ntp_reply(packet, received + seconds + WRONG_TIME_S,
+                                              time.time() + seconds + WRONG_TIME_S))
+            for datagram in datagrams:
                 try:
-                    self.sock.sendto(answer, peer)
+                    self.sock.sendto(datagram, peer)
                 except OSError:
                     pass
 
@@ -1090,7 +1144,7 @@ def cmd_serve(args):
 
     service = Service(workdir, args.guest_uid)
     server = StandInServer(service, args.port)
-    responder = TimeResponder(args.udp_port)
+    responder = TimeResponder(args.udp_port, service.time)
     responder.start()
     port = server.server_address[1]
     worker = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.5},

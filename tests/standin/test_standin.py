@@ -663,6 +663,96 @@ class TimeResponderTest(unittest.TestCase):
             responder.stop()
 
 
+class TimeBehaviourTest(StandInTestCase):
+    """The responder's misbehaviours, set through the control API."""
+
+    def setUp(self):
+        super().setUp()
+        self.responder = standin.TimeResponder(0, self.instance.service.time)
+        self.responder.start()
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.settimeout(5)
+
+    def tearDown(self):
+        self.control("time", {"mode": "normal"})
+        self.sock.close()
+        self.responder.stop()
+
+    def ask(self):
+        transmit = b"\x01\x02\x03\x04\x05\x06\x07\x08"
+        self.sock.sendto(bytes([0x1B]) + bytes(39) + transmit, (standin.HOST, self.responder.port))
+        return transmit
+
+    def answer_seconds(self, answer):
+        return struct.unpack("!I", answer[40:44])[0] - 2208988800
+
+    def test_offset(self):
+        self.assertEqual(self.control("time", {"mode": "offset", "seconds": -7200}), (200, {"ok": True}))
+        self.ask()
+        answer, _ = self.sock.recvfrom(512)
+        self.assertLess(abs(self.answer_seconds(answer) - (time.time() - 7200)), 5)
+
+    def test_short_and_double(self):
+        self.control("time", {"mode": "short"})
+        transmit = self.ask()
+        answer, _ = self.sock.recvfrom(512)
+        self.assertEqual(len(answer), 8)
+        self.control("time", {"mode": "double", "seconds": 0})
+        self.ask()
+        first, _ = self.sock.recvfrom(512)
+        second, _ = self.sock.recvfrom(512)
+        self.assertEqual((len(first), len(second)), (48, 48))
+        self.assertEqual(first[24:32], transmit)
+        self.assertEqual(second[24:32], transmit)
+        self.assertLess(abs(self.answer_seconds(first) - (time.time() + standin.WRONG_TIME_S)), 5)
+        self.assertLess(abs(self.answer_seconds(second) - time.time()), 5)
+
+    def test_silent(self):
+        self.control("time", {"mode": "silent"})
+        self.ask()
+        self.sock.settimeout(0.3)
+        self.assertRaises(socket.timeout, self.sock.recvfrom, 512)
+
+    def test_bad_requests(self):
+        self.assertEqual(self.control("time", {"mode": "sometimes"})[0], 400)
+        self.assertEqual(self.control("time", {"mode": "offset", "seconds": "1"})[0], 400)
+        self.assertEqual(self.control("time", [1])[0], 400)
+        self.assertEqual(self.control("time", method="GET")[0], 405)
+
+
+class WebSitesTest(StandInTestCase):
+    """The passport, desktop, user-centre and foreign sites of the web views."""
+
+    def test_login_page_records_the_device_and_hands_out_keys(self):
+        status, headers, body = self.request("GET", "/passport/deskThirdLogin?device_type=3&device_id=AB12")
+        self.assertEqual(status, 200)
+        self.assertTrue(headers["content-type"].startswith("text/html"))
+        page = body.decode("utf-8")
+        keys = json.loads(page.split("var pageKeys = ", 1)[1].split(";", 1)[0])
+        self.assertEqual((keys["userId"], keys["userName"]), (1234567, "13800000001"))
+        scope = self.instance.service.scope(self.scope)
+        self.assertEqual(scope.lookup_credentials(keys["ak"]), ("1234567", keys["sk"]))
+        self.assertEqual(scope.state("websites", dict).device_ids, ["AB12"])
+        self.assertIn("receiveWrongMsgByQt", page)
+
+    def test_received_calls_are_recorded(self):
+        status, _, body = self.request("POST", "/passport/received", b"fn=receiveWrongMsgByQt&text=%E4%BD%A0",
+                                       {"Content-Type": "application/x-www-form-urlencoded"})
+        self.assertEqual((status, body), (204, b""))
+        self.assertEqual(self.records()[-1]["params"], [["fn", "receiveWrongMsgByQt"], ["text", "\u4f60"]])
+
+    def test_site_pages(self):
+        for path in ("/desktop/view/login/desktop_login.html", "/usercenter/index.html", "/foreign/page.html",
+                     "/passport/terms.html"):
+            status, headers, _ = self.request("GET", path)
+            self.assertEqual((path, status), (path, 200))
+            self.assertTrue(headers["content-type"].startswith("text/html"))
+        for path in ("/desktop/", "/desktop/missing.html", "/desktop/../passport/terms.html",
+                     "/desktop/%2e%2e/passport/terms.html", "/foreign/../../standin.py"):
+            self.assertEqual((path, self.request("GET", path)[0]), (path, 404))
+        self.assertEqual(self.request("POST", "/foreign/page.html")[0], 405)
+
+
 class CommandLineTest(unittest.TestCase):
     SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "standin.py")
 

@@ -1,4 +1,4 @@
-#include "signalrecorder.h"
+#include "tests/support/signalrecorder.h"
 
 #include <QMetaMethod>
 #include <QMutexLocker>
@@ -102,6 +102,25 @@ QVariantList SignalRecorder::argsAt(int i) const
 {
     QMutexLocker lock(&m_orderMutex);
     return m_order.value(i).args;
+}
+
+QStringList SignalRecorder::events() const
+{
+    QMutexLocker lock(&m_orderMutex);
+    QStringList texts;
+    for (const Emission& e : m_order) {
+        QStringList values;
+        for (const QVariant& v : e.args) {
+            if (v.userType() == QMetaType::Bool)
+                values << (v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+            else if (v.userType() == QMetaType::QStringList)
+                values << QLatin1Char('[') + v.toStringList().join(QLatin1Char('|')) + QLatin1Char(']');
+            else
+                values << v.toString();
+        }
+        texts << e.name + QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return texts;
 }
 
 void SignalRecorder::append(const QString& name, const QVariantList& args)

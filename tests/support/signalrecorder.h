@@ -31,6 +31,9 @@ public:
     QStringList order() const;
     QString nameAt(int i) const;
     QVariantList argsAt(int i) const;
+    // The same, each emission as one text "name(value,value,...)": true or false for a bool,
+    // "[a|b]" for a list of texts, the text of any other value.
+    QStringList events() const;
 
 private:
     struct Emission

@@ -1,4 +1,4 @@
-#include "standin.h"
+#include "tests/support/standin.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -137,6 +137,14 @@ bool StandIn::setFault(const QString& scope, const QString& path, const QString&
         {QStringLiteral("kind"), kind},
         {QStringLiteral("value"), QJsonValue::fromVariant(value)},
         {QStringLiteral("count"), count},
+    });
+}
+
+bool StandIn::setTimeBehaviour(const QString& mode, int seconds)
+{
+    return control(QStringLiteral("time"), QJsonObject{
+        {QStringLiteral("mode"), mode},
+        {QStringLiteral("seconds"), seconds},
     });
 }
 

@@ -38,6 +38,10 @@ public:
                   const QVariant& value = {}, int count = -1);
     bool setCredentials(const QString& scope, const QString& uid, const QString& ak,
                         const QString& sk);
+    // How the UDP time responder answers (one for the whole service: tests that change it take
+    // the CTest resource lock "standin_time"): "normal", "offset" (its clock `seconds` ahead),
+    // "silent", "short", "double" (see standin.py).
+    bool setTimeBehaviour(const QString& mode, int seconds = 0);
     // Recorded requests of the scope, oldest first (see standin.py for the fields).
     QJsonArray requests(const QString& scope);
 

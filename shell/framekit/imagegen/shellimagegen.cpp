@@ -1,8 +1,10 @@
 // Build step: paints the pictures of the window frame kit (title-bar strips, tab and search-box
-// pictures, logo and photo frame) into the resource folder the frame kit compiles in.
+// pictures, logo and photo frame) and of the start-up windows into the resource folder the frame
+// kit compiles in.
 
 #include "shell/framekit/imagegen/picturegenerator.h"
 #include "shell/framekit/imagegen/shellartwork.h"
+#include "shell/framekit/imagegen/startupartwork.h"
 
 int main(int argc, char* argv[])
 {
@@ -27,6 +29,9 @@ int main(int argc, char* argv[])
         {QStringLiteral("new/image/search.png"), &ShellArtwork::search},
         {QStringLiteral("new/image/shanchu.png"), &ShellArtwork::clearText},
         {QStringLiteral("new/image/delete.png"), &ShellArtwork::deleteRow},
+        {QStringLiteral("new/icon/image/timeerror.png"), &StartupArtwork::timeError},
+        {QStringLiteral("new/icon/image/lookuperror.png"), &StartupArtwork::lookupError},
+        {QStringLiteral("new/icon/image/loginbackground.png"), &StartupArtwork::loginBackground},
     };
     return PictureGenerator::run(argc, argv, pictures);
 }

@@ -4,10 +4,11 @@
 #include "api/httpfunc.h"
 #include "api/taskpool.h"
 #include "core/util/storagepaths.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "standinsession.h"
-#include "taskrows.h"
+#include "tests/support/api/standinsession.h"
+#include "tests/support/api/standintest.h"
+#include "tests/support/api/taskrows.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,9 +63,12 @@ QByteArray fetch(const QUrl& url)
 
 } // namespace
 
-class TestAccountRequests : public QObject
+class TestAccountRequests : public StandInTest
 {
     Q_OBJECT
+public:
+    TestAccountRequests() : StandInTest(QStringLiteral("account")) {}
+
 private slots:
     void initTestCase();
     void init();
@@ -83,12 +87,11 @@ private:
              const QVariant& value);
 
     QTemporaryDir m_appDir;
-    QString m_scope;
 };
 
 void TestAccountRequests::initTestCase()
 {
-    QVERIFY(StandIn::shared().isAvailable());
+    StandInTest::initTestCase();
     QVERIFY(m_appDir.isValid());
     StoragePaths::setApplicationDirForTesting(m_appDir.path());
     QCOMPARE(StoragePaths::marketCacheDir(), QDir(m_appDir.path()).filePath("marketcache") + "/");
@@ -96,8 +99,7 @@ void TestAccountRequests::initTestCase()
 
 void TestAccountRequests::init()
 {
-    m_scope = StandIn::uniqueScope(QStringLiteral("account"));
-    HttpFunc::setGuestCredentials();
+    StandInTest::init();
     QDir(StoragePaths::marketCacheDir()).removeRecursively();
 }
 
@@ -111,10 +113,10 @@ void TestAccountRequests::run(TaskPool& pool, int type, const QString& uid, cons
                               const QString& kind, const QVariant& value)
 {
     if (!uid.isEmpty())
-        QVERIFY(signInOnStandIn(m_scope, uid, kAk, kSk));
+        QVERIFY(signInOnStandIn(scope(), uid, kAk, kSk));
     if (!kind.isEmpty())
-        QVERIFY(StandIn::shared().setFault(m_scope, faultPath, kind, value));
-    pool.addTask(type, { StandIn::shared().apiBase(m_scope), uid.isEmpty() ? HttpFunc::guestUid() : uid });
+        QVERIFY(StandIn::shared().setFault(scope(), faultPath, kind, value));
+    pool.addTask(type, { apiBase(), uid.isEmpty() ? HttpFunc::guestUid() : uid });
     QVERIFY(pool.threadPool()->waitForDone(30000));
     QCoreApplication::processEvents();
 }
@@ -198,13 +200,13 @@ void TestAccountRequests::profile()
     if (order.contains(kFalse))
         QCOMPARE(recorder.args(kFalse).at(0).toInt(), 43001);
 
-    const QList<QJsonObject> asked = requestsTo(m_scope, kProfilePath);
+    const QList<QJsonObject> asked = requestsTo(scope(), kProfilePath);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.at(0).value("method").toString(), QStringLiteral("GET"));
     QCOMPARE(asked.at(0).value("query").toString(), "uid=" + (uid.isEmpty() ? HttpFunc::guestUid() : uid));
     QVERIFY2(asked.at(0).value("verified").toBool(), qPrintable(asked.at(0).value("reason").toString()));
 
-    const QList<QJsonObject> popUps = requestsTo(m_scope, kPopUpPath);
+    const QList<QJsonObject> popUps = requestsTo(scope(), kPopUpPath);
     if (popUpGrade.isEmpty()) {
         QCOMPARE(popUps.size(), 0);
         return;
@@ -295,7 +297,7 @@ void TestAccountRequests::popUp()
     TaskPool pool;
     SignalRecorder recorder(&pool, { kProfile, kMarket, kFalse });
     if (!popUpBody.isEmpty())
-        QVERIFY(StandIn::shared().setFault(m_scope, kPopUpPath, "body", popUpBody));
+        QVERIFY(StandIn::shared().setFault(scope(), kPopUpPath, "body", popUpBody));
     run(pool, TaskType::LoadUserInfo, uid, QString(), QString(), QVariant());
     QCOMPARE(recorder.count(kFalse), 0);  // the pop-up step never reports a code
     const QString folder = StoragePaths::marketCacheDir();
@@ -380,7 +382,7 @@ void TestAccountRequests::membership()
     if (order.contains(kFalse))
         QCOMPARE(recorder.args(kFalse).at(0).toInt(), uid.isEmpty() ? 43001 : 43002);
 
-    const QList<QJsonObject> asked = requestsTo(m_scope, kMemberPath);
+    const QList<QJsonObject> asked = requestsTo(scope(), kMemberPath);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.at(0).value("method").toString(), QStringLiteral("GET"));
     QCOMPARE(asked.at(0).value("query").toString(), "uid=" + (uid.isEmpty() ? HttpFunc::guestUid() : uid));

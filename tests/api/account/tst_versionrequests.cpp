@@ -6,9 +6,10 @@
 #include "api/requestsigner.h"
 #include "api/task.h"
 #include "api/taskpool.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "standinsession.h"
+#include "tests/support/api/standinsession.h"
+#include "tests/support/api/standintest.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -146,9 +147,12 @@ QString onlineUpdateBody(const QString& clientMap)
 
 } // namespace
 
-class TestVersionRequests : public QObject
+class TestVersionRequests : public StandInTest
 {
     Q_OBJECT
+public:
+    TestVersionRequests() : StandInTest(QStringLiteral("version"), QStringLiteral("DEV-0A1B2C")) {}
+
 private slots:
     void initTestCase();
     void init();
@@ -179,34 +183,30 @@ private:
     // Runs one task (base URL first) and waits until it has ended.
     void run(TaskPool& pool, int type, const QStringList& args);
 
-    QString m_scope;
     QTemporaryDir m_dir;
 };
 
 void TestVersionRequests::initTestCase()
 {
-    QVERIFY(StandIn::shared().isAvailable());
+    StandInTest::initTestCase();
     QVERIFY(m_dir.isValid());
 }
 
 void TestVersionRequests::init()
 {
-    m_scope = StandIn::uniqueScope(QStringLiteral("version"));
-    HttpFunc::setGuestCredentials();
-    HttpFunc::setDevice(QStringLiteral("DEV-0A1B2C"));
+    StandInTest::init();
     Task::setWebLinkSites(kPassport, { "https://www.velmora.example", "https://user.velmora.example" });
 }
 
 void TestVersionRequests::cleanup()
 {
-    HttpFunc::setTimeoutForTesting(0);
-    HttpFunc::setGuestCredentials();
+    StandInTest::cleanup();
     Task::setWebLinkSites(QString(), {});
 }
 
 void TestVersionRequests::run(TaskPool& pool, int type, const QStringList& args)
 {
-    pool.addTask(type, QStringList { StandIn::shared().apiBase(m_scope) } + args);
+    pool.addTask(type, QStringList { apiBase() } + args);
     QVERIFY(pool.threadPool()->waitForDone(30000));
     QCoreApplication::processEvents();
 }
@@ -234,10 +234,10 @@ void TestVersionRequests::versionForm()
     QFETCH(QString, privacy);
     QFETCH(QString, sent);
     if (signedIn)
-        QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
+        QVERIFY(signInOnStandIn(scope(), kUid, kAk, kSk));
     TaskPool pool;
     run(pool, type, { signedIn ? kUid : HttpFunc::guestUid(), "2.0.9", privacy });
-    const QList<QJsonObject> asked = requestsTo(m_scope, type == TaskType::VersionControl ? kComparePath : kUpdatePath);
+    const QList<QJsonObject> asked = requestsTo(scope(), type == TaskType::VersionControl ? kComparePath : kUpdatePath);
     QCOMPARE(asked.size(), 1);
     const QJsonObject r = asked.at(0);
     QCOMPARE(r.value("method").toString(), QStringLiteral("POST"));
@@ -287,7 +287,7 @@ void TestVersionRequests::versionCheck()
     QFETCH(QVariant, value);
     QFETCH(Emissions, expected);
     if (!kind.isEmpty())
-        QVERIFY(StandIn::shared().setFault(m_scope, kComparePath, kind, value));
+        QVERIFY(StandIn::shared().setFault(scope(), kComparePath, kind, value));
     TaskPool pool;
     SignalRecorder recorder(&pool, { kJingPin, kControl, kUpdate, kPrivacy, kFalse });
     run(pool, TaskType::VersionControl, { HttpFunc::guestUid(), "2.0.9", "" });
@@ -365,7 +365,10 @@ void TestVersionRequests::updateDecision()
     QFETCH(bool, ok);
     QFETCH(QString, status);
     QFETCH(taskStringMap, map);
-    QVERIFY(StandIn::shared().setFault(m_scope, kUpdatePath, "body", onlineUpdateBody(clientMap)));
+    // The same reply carries a changed privacy policy.
+    const QString body = R"({"code":10000,"msg":"ok","data":{"clientMap":)" + clientMap
+        + R"(,"privacyMap":{"code":"10001","versionStr":"1.3.0"}}})";
+    QVERIFY(StandIn::shared().setFault(scope(), kUpdatePath, "body", body));
     TaskPool pool;
     SignalRecorder recorder(&pool, { kUpdate, kControl, kPrivacy });
     run(pool, TaskType::VersionUpdate, { HttpFunc::guestUid(), client, "1.2.0" });
@@ -374,8 +377,9 @@ void TestVersionRequests::updateDecision()
     QCOMPARE(args.at(0).toBool(), ok);
     QCOMPARE(args.at(1).toString(), status);
     QCOMPARE(args.at(2).value<taskStringMap>(), map);
-    // A version text that cannot be compared ends the reply there.
-    QCOMPARE(recorder.order(), ok ? (QStringList { kUpdate, kControl }) : QStringList { kUpdate });
+    // Whatever the shape of the version texts, the version map and the privacy version follow.
+    QCOMPARE(recorder.order(), (QStringList { kUpdate, kControl, kPrivacy }));
+    QCOMPARE(recorder.args(kPrivacy), (QVariantList { true, "1.3.0" }));
 }
 
 void TestVersionRequests::onlineUpdate_data()
@@ -443,11 +447,25 @@ void TestVersionRequests::onlineUpdate_data()
         << "2.0.9" << "1.0.0" << "body"
         << QVariant(R"({"code":10000,"msg":"ok","data":{"privacyMap":{"code":10000,"versionStr":"1.3.0"}}})")
         << Emissions { { kPrivacy, true, "1.3.0" } };
-    QTest::newRow("a version that cannot be compared ends the reply")
+    QTest::newRow("a version that cannot be compared: the version error, the version map, the privacy version")
         << "2.0.14" << "1.2.0" << "body"
-        << QVariant(R"({"code":10000,"msg":"ok","data":{"clientMap":{"versionStr":"2.1","code":"10001"},)"
+        << QVariant(R"({"code":10000,"msg":"ok","data":{"clientMap":{"versionStr":"2.1","code":"10001","message":"m"},)"
                     R"("privacyMap":{"code":"10001","versionStr":"1.3.0"}}})")
-        << Emissions { { kUpdate, false, "3_versionStrError_versionUpdate", mapOf({}) } };
+        << Emissions { { kUpdate, false, "3_versionStrError_versionUpdate", mapOf({}) },
+                       { kControl, true, "m",
+                         mapOf({ { "isNeedUpdate", "true" },
+                                 { "versionStr", "2.1" },
+                                 { "updateForce", "0" },
+                                 { "versionDescription", "" },
+                                 { "url", "" } }) },
+                       { kPrivacy, true, "1.3.0" } };
+    QTest::newRow("a version that cannot be compared, nothing offered, policy unchanged")
+        << "2.0.14" << "1.3.0" << "body"
+        << QVariant(R"({"code":10000,"msg":"ok","data":{"clientMap":{"versionStr":"2.0.x","code":"10000","message":"m"},)"
+                    R"("privacyMap":{"code":"10000","versionStr":"1.3.0"}}})")
+        << Emissions { { kUpdate, false, "3_versionStrError_versionUpdate", mapOf({}) },
+                       { kControl, true, "m", mapOf(kNoUpdate) },
+                       { kPrivacy, false, "" } };
     QTest::newRow("refused with a numeric code: the code text is empty")
         << "2.0.9" << "1.2.0" << "body" << QVariant(R"({"code":43001,"msg":"登录失效","data":null})")
         << Emissions { { kUpdate, false, "0_CodeError_versionUpdate", mapOf({ { "code", "" }, { "msg", "登录失效" } }) } };
@@ -482,20 +500,20 @@ void TestVersionRequests::onlineUpdate()
             if (v.userType() == qMetaTypeId<taskStringMap>()) {
                 taskStringMap map = v.value<taskStringMap>();
                 for (auto it = map.begin(); it != map.end(); ++it)
-                    it.value().replace("/t/SCOPE/", "/t/" + m_scope + "/");
+                    it.value().replace("/t/SCOPE/", "/t/" + scope() + "/");
                 v = mapOf(map);
             }
         }
     }
-    QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
+    QVERIFY(signInOnStandIn(scope(), kUid, kAk, kSk));
     if (!kind.isEmpty())
-        QVERIFY(StandIn::shared().setFault(m_scope, kUpdatePath, kind, value));
+        QVERIFY(StandIn::shared().setFault(scope(), kUpdatePath, kind, value));
     TaskPool pool;
     SignalRecorder recorder(&pool, { kJingPin, kControl, kUpdate, kPrivacy, kFalse });
     run(pool, TaskType::VersionUpdate, { kUid, client, privacy });
     QString why;
     QVERIFY2(sameEmissions(recorder, expected, &why), qPrintable(why));
-    const QList<QJsonObject> asked = requestsTo(m_scope, kUpdatePath);
+    const QList<QJsonObject> asked = requestsTo(scope(), kUpdatePath);
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked.at(0).value("verified").toBool(), qPrintable(asked.at(0).value("reason").toString()));
 }
@@ -515,7 +533,7 @@ void TestVersionRequests::timeOuts()
     QFETCH(int, type);
     QFETCH(Emissions, expected);
     HttpFunc::setTimeoutForTesting(400);
-    QVERIFY(StandIn::shared().setFault(m_scope, type == TaskType::VersionControl ? kComparePath : kUpdatePath, "hang"));
+    QVERIFY(StandIn::shared().setFault(scope(), type == TaskType::VersionControl ? kComparePath : kUpdatePath, "hang"));
     TaskPool pool;
     SignalRecorder recorder(&pool, { kJingPin, kControl, kUpdate, kPrivacy, kFalse });
     run(pool, type, { HttpFunc::guestUid(), "2.0.9", "" });
@@ -621,7 +639,7 @@ void TestVersionRequests::webLinkThroughAPassportThatIsNoWebAddress()
 
 void TestVersionRequests::logUploadIsByteIdentical()
 {
-    QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
+    QVERIFY(signInOnStandIn(scope(), kUid, kAk, kSk));
     QByteArray dump;
     for (int i = 0; i < 256; ++i)
         dump.append(char(i));
@@ -642,15 +660,15 @@ void TestVersionRequests::logUploadIsByteIdentical()
     run(pool, TaskType::UploadLog, { local, remote });
     QCOMPARE(recorder.total(), 0);
     QVERIFY(!QFile::exists(local));
-    const QList<QJsonObject> asked = requestsTo(m_scope, kUploadPath);
+    const QList<QJsonObject> asked = requestsTo(scope(), kUploadPath);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(paramsOf(asked.at(0)), QStringList { "path=" + remote });
     QVERIFY2(asked.at(0).value("verified").toBool(), qPrintable(asked.at(0).value("reason").toString()));
     const QString stored = "/files/applog" + remote;
-    const QList<QJsonObject> puts = requestsTo(m_scope, stored);
+    const QList<QJsonObject> puts = requestsTo(scope(), stored);
     QCOMPARE(puts.size(), 1);
     QCOMPARE(puts.at(0).value("method").toString(), QStringLiteral("PUT"));
-    QCOMPARE(fetch(StandIn::shared().fileUrl(m_scope, stored.mid(7))), dump);
+    QCOMPARE(fetch(StandIn::shared().fileUrl(scope(), stored.mid(7))), dump);
 }
 
 void TestVersionRequests::logUploadFailuresKeepTheDump_data()
@@ -687,9 +705,9 @@ void TestVersionRequests::logUploadFailuresKeepTheDump()
     QFETCH(int, falseCode);
     QFETCH(int, uploads);
     if (signedIn)
-        QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
+        QVERIFY(signInOnStandIn(scope(), kUid, kAk, kSk));
     if (!kind.isEmpty())
-        QVERIFY(StandIn::shared().setFault(m_scope, faultPath, kind, value));
+        QVERIFY(StandIn::shared().setFault(scope(), faultPath, kind, value));
     const QString local = m_dir.filePath("x.dmp");
     {
         QFile file(local);
@@ -704,8 +722,8 @@ void TestVersionRequests::logUploadFailuresKeepTheDump()
     if (falseCode)
         QCOMPARE(recorder.args(kFalse).at(0).toInt(), falseCode);
     QVERIFY(QFile::exists(local));
-    QCOMPARE(requestsTo(m_scope, kUploadPath).size(), 1);
-    QCOMPARE(requestsTo(m_scope, "/files/applog/excellent-logKpoint/JorvDesktop/x.dmp").size(), uploads);
+    QCOMPARE(requestsTo(scope(), kUploadPath).size(), 1);
+    QCOMPARE(requestsTo(scope(), "/files/applog/excellent-logKpoint/JorvDesktop/x.dmp").size(), uploads);
 }
 
 void TestVersionRequests::reports_data()
@@ -750,14 +768,14 @@ void TestVersionRequests::reports()
     QFETCH(QString, kind);
     QFETCH(QVariant, value);
     QVERIFY(!operatingSystem().trimmed().isEmpty());
-    QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
+    QVERIFY(signInOnStandIn(scope(), kUid, kAk, kSk));
     if (!kind.isEmpty())
-        QVERIFY(StandIn::shared().setFault(m_scope, path, kind, value));
+        QVERIFY(StandIn::shared().setFault(scope(), path, kind, value));
     TaskPool pool;
     SignalRecorder recorder(&pool);
     run(pool, type, args);
     QCOMPARE(recorder.total(), 0);
-    const QList<QJsonObject> asked = requestsTo(m_scope, path);
+    const QList<QJsonObject> asked = requestsTo(scope(), path);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.at(0).value("method").toString(), QStringLiteral("POST"));
     QCOMPARE(paramsOf(asked.at(0)), params);

@@ -4,9 +4,9 @@
 #include "api/httpfunc.h"
 #include "api/task.h"
 #include "api/taskpool.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "standinsession.h"
+#include "tests/support/api/standintest.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,50 +56,9 @@ QStringList stepCalls()
     return g_stepCalls;
 }
 
-QString textOf(const QVariant& v)
-{
-    if (v.userType() == QMetaType::Bool)
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return v.toString();
-}
-
-// The reply signals of these types in the order they arrive, progress left out (counted apart).
-class Trace
-{
-public:
-    explicit Trace(TaskPool* pool)
-    {
-        auto add = [this](const char* name, const QVariantList& args) {
-            QStringList parts;
-            for (const QVariant& a : args)
-                parts << textOf(a);
-            events << QString::fromLatin1(name) + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
-        };
-        QObject::connect(pool, &TaskPool::sigDealCacheDownFinished, [add](bool ok, QString id) {
-            add("sigDealCacheDownFinished", { ok, id });
-        });
-        QObject::connect(pool, &TaskPool::sigSaveAsDownloadResult, [this, add](qlonglong code) {
-            resultAfterProgress = progress.size();
-            add("sigSaveAsDownloadResult", { code });
-        });
-        QObject::connect(pool, &TaskPool::sigSaveAsUpdateProgress, [this](qlonglong done, qlonglong total) {
-            progress.append({ done, total });
-        });
-        QObject::connect(pool, &TaskPool::sigFalseCode, [add](int code) { add("sigFalseCode", { code }); });
-    }
-    QStringList events;
-    QList<QPair<qlonglong, qlonglong>> progress;
-    int resultAfterProgress = -1;
-};
-
-bool settle(TaskPool& pool, int ms = 30000)
-{
-    if (!pool.threadPool()->waitForDone(ms))
-        return false;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    return true;
-}
+// The answers of these types in the order they came; download progress is followed apart.
+const QStringList kAnswerSignals { "sigDealCacheDownFinished", "sigSaveAsDownloadResult", "sigFalseCode" };
+const QString kProgress = QStringLiteral("sigSaveAsUpdateProgress");
 
 QByteArray readAll(const QString& path)
 {
@@ -126,9 +85,12 @@ QByteArray staticPicture()
 
 } // namespace
 
-class TestCacheRequests : public QObject
+class TestCacheRequests : public StandInTest
 {
     Q_OBJECT
+public:
+    TestCacheRequests() : StandInTest(QStringLiteral("cache"), QStringLiteral("DEVICE-CACHE"), { kUid, kAk, kSk }) {}
+
 private slots:
     void initTestCase();
     void init();
@@ -151,14 +113,12 @@ private slots:
     void shortArgumentListsGiveTheExactFailure();
 
 private:
-    QString m_scope;
-    QString m_base;
     QTemporaryDir m_dir;
 };
 
 void TestCacheRequests::initTestCase()
 {
-    QVERIFY2(StandIn::shared().isAvailable(), "stand-in service not running");
+    StandInTest::initTestCase();
     QVERIFY(m_dir.isValid());
     g_testThread = QThread::currentThread();
     QVERIFY2(!media("audio.mp3").isEmpty() && !media("lesson.mp4").isEmpty(), "stand-in media missing");
@@ -166,11 +126,7 @@ void TestCacheRequests::initTestCase()
 
 void TestCacheRequests::init()
 {
-    m_scope = StandIn::uniqueScope(QStringLiteral("cache"));
-    m_base = StandIn::shared().apiBase(m_scope);
-    QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
-    HttpFunc::setDevice(QStringLiteral("DEVICE-CACHE"));
-    HttpFunc::setTimeoutForTesting(0);
+    StandInTest::init();
     QMutexLocker lock(&g_stepMutex);
     g_stepCalls.clear();
     g_wrappable.clear();
@@ -178,7 +134,7 @@ void TestCacheRequests::init()
 
 void TestCacheRequests::cleanup()
 {
-    HttpFunc::setTimeoutForTesting(0);
+    StandInTest::cleanup();
     Task::setCacheSteps(nullptr, nullptr);
 }
 
@@ -191,7 +147,7 @@ void TestCacheRequests::saveCacheInfoWritesEveryRowOnAWorker()
     QVERIFY(settle(pool));
     QCOMPARE(stepCalls(), (QStringList { "row 3003@worker", "row 1001@worker", "row 2002@worker" }));
     QCOMPARE(recorder.total(), 0);
-    QCOMPARE(StandIn::shared().requests(m_scope).size(), 0);
+    QCOMPARE(StandIn::shared().requests(scope()).size(), 0);
 }
 
 void TestCacheRequests::saveCacheInfoWithoutStepsDoesNothing()
@@ -233,11 +189,11 @@ void TestCacheRequests::dealCacheDownFinishedReportsTheWrap()
     }
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    Trace trace(&pool);
+    SignalRecorder trace(&pool, kAnswerSignals);
     pool.addTask(TaskType::DealCacheDownFinished, { "1001" });
     QVERIFY(settle(pool));
     QCOMPARE(stepCalls(), calls);
-    QCOMPARE(trace.events, QStringList { event });
+    QCOMPARE(trace.events(), QStringList { event });
     QCOMPARE(recorder.total(), 1);
 }
 
@@ -264,10 +220,10 @@ void TestCacheRequests::saveAsRequestOnTheWire()
     QFETCH(QString, courseType);
     TaskPool pool;
     pool.addTask(TaskType::SaveAsDownload,
-                 { m_base, kUid, "1002", gradeId, plateId, curriculum, m_dir.filePath("wire.bin") });
+                 { apiBase(), kUid, "1002", gradeId, plateId, curriculum, m_dir.filePath("wire.bin") });
     QVERIFY(settle(pool));
 
-    const QJsonArray requests = StandIn::shared().requests(m_scope);
+    const QJsonArray requests = StandIn::shared().requests(scope());
     QVERIFY(requests.size() >= 1);
     const QJsonObject r = requests.first().toObject();
     QCOMPARE(r.value("method").toString(), QStringLiteral("GET"));
@@ -283,9 +239,9 @@ void TestCacheRequests::saveAsRequestOnTheWire()
 void TestCacheRequests::answerImageRequestOnTheWire()
 {
     TaskPool pool;
-    pool.addTask(TaskType::GetAnswerImage, { m_base, kUid, "880001", m_dir.filePath("wire.png") });
+    pool.addTask(TaskType::GetAnswerImage, { apiBase(), kUid, "880001", m_dir.filePath("wire.png") });
     QVERIFY(settle(pool));
-    const QJsonArray requests = StandIn::shared().requests(m_scope);
+    const QJsonArray requests = StandIn::shared().requests(scope());
     QVERIFY(requests.size() >= 1);
     const QJsonObject r = requests.first().toObject();
     QCOMPARE(r.value("method").toString(), QStringLiteral("GET"));
@@ -328,24 +284,25 @@ void TestCacheRequests::downloadsToTheChosenFile()
     QFETCH(int, code);
     if (!upload.isEmpty()) {
         const int eq = upload.indexOf('=');
-        QVERIFY(StandIn::shared().putFile(m_scope, upload.left(eq), upload.mid(eq + 1).toUtf8()));
+        QVERIFY(StandIn::shared().putFile(scope(), upload.left(eq), upload.mid(eq + 1).toUtf8()));
     }
     const QString target = m_dir.filePath(QStringLiteral("saved-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
     QFile::remove(target);
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    Trace trace(&pool);
-    pool.addTask(type, QStringList { m_base, kUid } + values + QStringList { target });
+    SignalRecorder trace(&pool, kAnswerSignals);
+    pool.addTask(type, QStringList { apiBase(), kUid } + values + QStringList { target });
     QVERIFY(settle(pool));
 
-    QCOMPARE(trace.events, QStringList { QStringLiteral("sigSaveAsDownloadResult(%1)").arg(code) });
+    QCOMPARE(trace.events(), QStringList { QStringLiteral("sigSaveAsDownloadResult(%1)").arg(code) });
     QCOMPARE(recorder.count("sigFalseCode"), 0);
     // The result comes last, after every progress report.
-    QCOMPARE(trace.resultAfterProgress, trace.progress.size());
+    const int progress = recorder.count(kProgress);
+    QCOMPARE(recorder.nameAt(recorder.total() - 1), QStringLiteral("sigSaveAsDownloadResult"));
     if (expected == QLatin1String("none")) {
         QVERIFY(!QFile::exists(target));
         if (code == 3)
-            QCOMPARE(trace.progress.size(), 0);
+            QCOMPARE(progress, 0);
         return;
     }
     QByteArray want;
@@ -356,8 +313,8 @@ void TestCacheRequests::downloadsToTheChosenFile()
     QVERIFY(QFile::exists(target));
     QCOMPARE(readAll(target), want);
     if (!want.isEmpty()) {
-        QVERIFY(!trace.progress.isEmpty());
-        QCOMPARE(trace.progress.last().first, qlonglong(want.size()));
+        QVERIFY(progress > 0);
+        QCOMPARE(recorder.args(kProgress, progress - 1).at(0).toLongLong(), qlonglong(want.size()));
     }
 }
 
@@ -399,27 +356,27 @@ void TestCacheRequests::addressFailuresEndInOneResult()
             v = value.toInt();
         else if (kind == "body")
             v = value;
-        QVERIFY(StandIn::shared().setFault(m_scope, path, kind, v));
+        QVERIFY(StandIn::shared().setFault(scope(), path, kind, v));
     }
     // A file already at the chosen path stays as it was.
     const QString target = m_dir.filePath(QStringLiteral("kept.bin"));
     writeFile(target, "earlier file");
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    Trace trace(&pool);
-    QStringList args { m_base, kUid, key };
+    SignalRecorder trace(&pool, kAnswerSignals);
+    QStringList args { apiBase(), kUid, key };
     if (type == TaskType::SaveAsDownload)
         args << "4" << "1" << "2";
     args << target;
     pool.addTask(type, args);
     QVERIFY(settle(pool));
-    QCOMPARE(trace.events, QStringList { QStringLiteral("sigSaveAsDownloadResult(%1)").arg(code) });
-    QCOMPARE(trace.progress.size(), 0);
+    QCOMPARE(trace.events(), QStringList { QStringLiteral("sigSaveAsDownloadResult(%1)").arg(code) });
+    QCOMPARE(recorder.count(kProgress), 0);
     QCOMPARE(recorder.total(), 1);
     QCOMPARE(readAll(target), QByteArray("earlier file"));
     // Only the address request went out (the network layer may send it again once after a
     // closed connection).
-    const QJsonArray requests = StandIn::shared().requests(m_scope);
+    const QJsonArray requests = StandIn::shared().requests(scope());
     QVERIFY(!requests.isEmpty());
     for (const QJsonValue& r : requests)
         QCOMPARE(r.toObject().value("path").toString(), path);
@@ -428,13 +385,13 @@ void TestCacheRequests::addressFailuresEndInOneResult()
 void TestCacheRequests::addressThatNeverAnswers()
 {
     HttpFunc::setTimeoutForTesting(600);
-    QVERIFY(StandIn::shared().setFault(m_scope, kUrlPath, "hang"));
+    QVERIFY(StandIn::shared().setFault(scope(), kUrlPath, "hang"));
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    Trace trace(&pool);
-    pool.addTask(TaskType::SaveAsDownload, { m_base, kUid, "1002", "4", "1", "2", m_dir.filePath("hang.bin") });
+    SignalRecorder trace(&pool, kAnswerSignals);
+    pool.addTask(TaskType::SaveAsDownload, { apiBase(), kUid, "1002", "4", "1", "2", m_dir.filePath("hang.bin") });
     QVERIFY(settle(pool));
-    QCOMPARE(trace.events, QStringList { "sigSaveAsDownloadResult(2)" });
+    QCOMPARE(trace.events(), QStringList { "sigSaveAsDownloadResult(2)" });
     QCOMPARE(recorder.total(), 1);
     QVERIFY(!QFile::exists(m_dir.filePath("hang.bin")));
 }
@@ -445,10 +402,10 @@ void TestCacheRequests::unwritableSavePath()
     const QString blocker = m_dir.filePath("not-a-folder");
     writeFile(blocker, "x");
     TaskPool pool;
-    Trace trace(&pool);
-    pool.addTask(TaskType::GetAnswerImage, { m_base, kUid, "880001", blocker + "/answer.png" });
+    SignalRecorder trace(&pool, kAnswerSignals);
+    pool.addTask(TaskType::GetAnswerImage, { apiBase(), kUid, "880001", blocker + "/answer.png" });
     QVERIFY(settle(pool));
-    QCOMPARE(trace.events, QStringList { "sigSaveAsDownloadResult(4)" });
+    QCOMPARE(trace.events(), QStringList { "sigSaveAsDownloadResult(4)" });
     QCOMPARE(readAll(blocker), QByteArray("x"));
 }
 
@@ -477,10 +434,10 @@ void TestCacheRequests::shortArgumentListsGiveTheExactFailure()
     Task::setCacheSteps(&testSaveRow, &testWrap);
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    Trace trace(&pool);
+    SignalRecorder trace(&pool, kAnswerSignals);
     pool.addTask(type, args);
     QVERIFY(settle(pool));
-    QCOMPARE(trace.events, events);
+    QCOMPARE(trace.events(), events);
     QCOMPARE(recorder.total(), events.size());
     QCOMPARE(stepCalls(), QStringList());
 }

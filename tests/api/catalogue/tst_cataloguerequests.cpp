@@ -1,36 +1,24 @@
 #include "api/httpfunc.h"
 #include "api/taskpool.h"
-#include "signalrecorder.h"
-#include "standin.h"
+#include "tests/support/api/standintest.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
 
 #include <QtTest>
 
 // Replies of the two catalogue requests, scripted on the stand-in, and what reaches the pool.
-class TestCatalogueRequests : public QObject
+class TestCatalogueRequests : public StandInTest
 {
     Q_OBJECT
+public:
+    TestCatalogueRequests() : StandInTest(QStringLiteral("catalogue")) {}
+
 private slots:
-    void initTestCase();
-    void init();
     void gradeKnowledge_data();
     void gradeKnowledge();
     void categories_data();
     void categories();
-
-private:
-    QString m_scope;
 };
-
-void TestCatalogueRequests::initTestCase()
-{
-    QVERIFY(StandIn::shared().isAvailable());
-}
-
-void TestCatalogueRequests::init()
-{
-    m_scope = StandIn::uniqueScope(QStringLiteral("catalogue"));
-    HttpFunc::setGuestCredentials();
-}
 
 void TestCatalogueRequests::gradeKnowledge_data()
 {
@@ -62,13 +50,13 @@ void TestCatalogueRequests::gradeKnowledge()
     QFETCH(QStringList, expected);
     QFETCH(bool, ok);
     QFETCH(taskMapStringList, map);
-    QVERIFY(StandIn::shared().setFault(m_scope, "/app/home/get_grade_knowledge", "body", QString::fromUtf8(body)));
+    QVERIFY(StandIn::shared().setFault(scope(), "/app/home/get_grade_knowledge", "body", QString::fromUtf8(body)));
     TaskPool pool;
     SignalRecorder recorder(&pool);
     QStringList order;
     connect(&pool, &TaskPool::sigFalseCode, this, [&] { order << "sigFalseCode"; });
     connect(&pool, &TaskPool::sigLoadGradeKnowledge, this, [&] { order << "sigLoadGradeKnowledge"; });
-    pool.addTask(TaskType::LoadGradeKnowledge, { StandIn::shared().apiBase(m_scope), "0", "2" });
+    pool.addTask(TaskType::LoadGradeKnowledge, { apiBase(), "0", "2" });
     QTRY_COMPARE(recorder.count("sigLoadGradeKnowledge"), 1);
     QVERIFY(pool.threadPool()->waitForDone(5000));
     QCoreApplication::processEvents();
@@ -105,13 +93,13 @@ void TestCatalogueRequests::categories()
     QFETCH(QStringList, expected);
     QFETCH(bool, ok);
     QFETCH(taskStringMap, map);
-    QVERIFY(StandIn::shared().setFault(m_scope, "/app/home/get_desk_ec_category_id", "body", QString::fromUtf8(body)));
+    QVERIFY(StandIn::shared().setFault(scope(), "/app/home/get_desk_ec_category_id", "body", QString::fromUtf8(body)));
     TaskPool pool;
     SignalRecorder recorder(&pool);
     QStringList order;
     connect(&pool, &TaskPool::sigFalseCode, this, [&] { order << "sigFalseCode"; });
     connect(&pool, &TaskPool::sigLoadCategoryDataByGK, this, [&] { order << "sigLoadCategoryDataByGK"; });
-    pool.addTask(TaskType::LoadCategoryDataByGK, { StandIn::shared().apiBase(m_scope), "7", "3" });
+    pool.addTask(TaskType::LoadCategoryDataByGK, { apiBase(), "7", "3" });
     QTRY_COMPARE(recorder.count("sigLoadCategoryDataByGK"), 1);
     QVERIFY(pool.threadPool()->waitForDone(5000));
     QCoreApplication::processEvents();

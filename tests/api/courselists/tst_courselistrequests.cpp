@@ -4,10 +4,10 @@
 #include "api/httpfunc.h"
 #include "api/task.h"
 #include "api/taskpool.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "standinsession.h"
-#include "taskrows.h"
+#include "tests/support/api/standintest.h"
+#include "tests/support/api/taskrows.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,7 +19,6 @@ namespace {
 const char* const kUid = "4242";
 const char* const kAk = "AK-courses";
 const char* const kSk = "sk-Course_Lists7";
-
 
 // The path a type asks first; type 19 by its list form (argument [5], here args[4]).
 QString mainPath(int type, const QStringList& args)
@@ -69,14 +68,15 @@ QVariantList lastList(const SignalRecorder& log)
 
 } // namespace
 
-class TestCourseListRequests : public QObject
+class TestCourseListRequests : public StandInTest
 {
     Q_OBJECT
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    TestCourseListRequests() : StandInTest(QStringLiteral("courses"), QStringLiteral("DEVICE-COURSES"), { kUid, kAk, kSk })
+    {
+    }
 
+private slots:
     void requestsAsRecorded_data();
     void requestsAsRecorded();
     void chapterListOfTheDataSet();
@@ -91,35 +91,7 @@ private slots:
     void transportFailures();
     void shortArgumentLists_data();
     void shortArgumentLists();
-
-private:
-    // Runs one task and waits until it has sent `requests` requests and finished.
-    bool run(TaskPool& pool, int type, const QStringList& args, int requests);
-    QString m_scope;
 };
-
-void TestCourseListRequests::initTestCase()
-{
-    QVERIFY2(StandIn::shared().isAvailable(), "stand-in service not running");
-}
-
-void TestCourseListRequests::init()
-{
-    m_scope = StandIn::uniqueScope(QStringLiteral("courses"));
-    QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
-    HttpFunc::setDevice(QStringLiteral("DEVICE-COURSES"));
-    HttpFunc::setTimeoutForTesting(0);
-}
-
-void TestCourseListRequests::cleanup()
-{
-    HttpFunc::setTimeoutForTesting(0);
-}
-
-bool TestCourseListRequests::run(TaskPool& pool, int type, const QStringList& args, int requests)
-{
-    return runTaskAgainstStandIn(pool, m_scope, type, args, requests);
-}
 
 // --- the wire ---
 
@@ -168,7 +140,7 @@ void TestCourseListRequests::requestsAsRecorded()
     TaskPool pool;
     SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, paths.size()));
-    const QJsonArray requests = StandIn::shared().requests(m_scope);
+    const QJsonArray requests = StandIn::shared().requests(scope());
     for (int i = 0; i < paths.size(); ++i) {
         const QJsonObject r = requests.at(i).toObject();
         QCOMPARE(r.value("method").toString(), QStringLiteral("GET"));
@@ -584,9 +556,9 @@ void TestCourseListRequests::replyConversion()
     QFETCH(int, mode);
 
     StandIn& s = StandIn::shared();
-    QVERIFY(s.setFault(m_scope, mainPath(type, args), QStringLiteral("body"), QString::fromUtf8(body), 1));
+    QVERIFY(s.setFault(scope(), mainPath(type, args), QStringLiteral("body"), QString::fromUtf8(body), 1));
     if (!guidanceBody.isNull())
-        QVERIFY(s.setFault(m_scope, "/app/found/unit_guidance", QStringLiteral("body"), QString::fromUtf8(guidanceBody), 1));
+        QVERIFY(s.setFault(scope(), "/app/found/unit_guidance", QStringLiteral("body"), QString::fromUtf8(guidanceBody), 1));
     TaskPool pool;
     SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, requests));
@@ -644,7 +616,7 @@ void TestCourseListRequests::transportFailures()
     QFETCH(QString, signal);
     QFETCH(QString, text);
     HttpFunc::setTimeoutForTesting(1500);
-    QVERIFY(StandIn::shared().setFault(m_scope, mainPath(type, args), kind, value, 1));
+    QVERIFY(StandIn::shared().setFault(scope(), mainPath(type, args), kind, value, 1));
     TaskPool pool;
     SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, 1));  // a failed course-details request asks no unit guidance

@@ -4,9 +4,9 @@
 #include "api/httpfunc.h"
 #include "api/task.h"
 #include "api/taskpool.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "standinsession.h"
+#include "tests/support/api/standintest.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -34,54 +34,6 @@ QString platesOfTest(const QString& lessonId)
     return g_plates.value(lessonId);
 }
 
-QString textOf(const QVariant& v)
-{
-    if (v.userType() == QMetaType::Bool)
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (v.userType() == QMetaType::QStringList)
-        return QLatin1Char('[') + v.toStringList().join(QLatin1Char('|')) + QLatin1Char(']');
-    return v.toString();
-}
-
-// The reply signals of these requests in the order they arrive, each as name(arg,arg,...).
-class Trace
-{
-public:
-    explicit Trace(TaskPool* pool)
-    {
-        auto add = [this](const char* name, const QVariantList& args) {
-            QStringList parts;
-            for (const QVariant& a : args)
-                parts << textOf(a);
-            events << QString::fromLatin1(name) + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
-        };
-        QObject::connect(pool, &TaskPool::sigGetCourseUrl, [add](bool ok, QStringList list) {
-            add("sigGetCourseUrl", { ok, list });
-        });
-        QObject::connect(pool, &TaskPool::sigGetCourseDownUrl, [add](bool ok, QStringList list, int type) {
-            add("sigGetCourseDownUrl", { ok, list, type });
-        });
-        QObject::connect(pool, &TaskPool::sigGetCacheEndDate, [add](bool ok, QStringList list) {
-            add("sigGetCacheEndDate", { ok, list });
-        });
-        QObject::connect(pool, &TaskPool::sigGetCourseWare, [add](bool ok, int kind, QString ware, QString id) {
-            add("sigGetCourseWare", { ok, kind, ware, id });
-        });
-        QObject::connect(pool, &TaskPool::sigFalseCode, [add](int code) { add("sigFalseCode", { code }); });
-    }
-    QStringList events;
-};
-
-// Lets every task of the pool end and its queued replies arrive.
-bool settle(TaskPool& pool, int ms = 30000)
-{
-    if (!pool.threadPool()->waitForDone(ms))
-        return false;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    return true;
-}
-
 QByteArray smallPdf(const QString& title)
 {
     QByteArray data;
@@ -104,11 +56,13 @@ QByteArray readAll(const QString& path)
 
 } // namespace
 
-class TestCourseMediaRequests : public QObject
+class TestCourseMediaRequests : public StandInTest
 {
     Q_OBJECT
+public:
+    TestCourseMediaRequests() : StandInTest(QStringLiteral("media"), QStringLiteral("DEVICE-MEDIA"), { kUid, kAk, kSk }) {}
+
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -136,29 +90,18 @@ private slots:
 
 private:
     QStringList expand(const QStringList& events) const;
-    QString m_scope;
-    QString m_base;
 };
-
-void TestCourseMediaRequests::initTestCase()
-{
-    QVERIFY2(StandIn::shared().isAvailable(), "stand-in service not running");
-}
 
 void TestCourseMediaRequests::init()
 {
-    m_scope = StandIn::uniqueScope(QStringLiteral("media"));
-    m_base = StandIn::shared().apiBase(m_scope);
-    QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
-    HttpFunc::setDevice(QStringLiteral("DEVICE-MEDIA"));
-    HttpFunc::setTimeoutForTesting(0);
+    StandInTest::init();
     g_plates.clear();
     Task::setPlateIdLookup(nullptr);
 }
 
 void TestCourseMediaRequests::cleanup()
 {
-    HttpFunc::setTimeoutForTesting(0);
+    StandInTest::cleanup();
     Task::setPlateIdLookup(nullptr);
 }
 
@@ -167,7 +110,7 @@ QStringList TestCourseMediaRequests::expand(const QStringList& events) const
 {
     QStringList out;
     for (QString e : events)
-        out << e.replace(QLatin1Char('@'), m_base);
+        out << e.replace(QLatin1Char('@'), apiBase());
     return out;
 }
 
@@ -196,10 +139,10 @@ void TestCourseMediaRequests::addressRequestOnTheWire()
     QFETCH(QString, curriculum);
     QFETCH(QString, courseType);
     TaskPool pool;
-    pool.addTask(TaskType::GetCourseUrl, { m_base, kUid, "1001", gradeId, plateId, purpose, curriculum });
+    pool.addTask(TaskType::GetCourseUrl, { apiBase(), kUid, "1001", gradeId, plateId, purpose, curriculum });
     QVERIFY(settle(pool));
 
-    const QJsonArray requests = StandIn::shared().requests(m_scope);
+    const QJsonArray requests = StandIn::shared().requests(scope());
     QCOMPARE(requests.size(), 1);
     const QJsonObject r = requests.first().toObject();
     QCOMPARE(r.value("method").toString(), QStringLiteral("GET"));
@@ -250,12 +193,10 @@ void TestCourseMediaRequests::addressReplies()
     QFETCH(QStringList, events);
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    Trace trace(&pool);
-    pool.addTask(TaskType::GetCourseUrl, { m_base, kUid, lessonId, "7", "3", purpose, curriculum });
+    pool.addTask(TaskType::GetCourseUrl, { apiBase(), kUid, lessonId, "7", "3", purpose, curriculum });
     QVERIFY(settle(pool));
-    QCOMPARE(trace.events, expand(events));
-    QCOMPARE(recorder.total(), events.size());
-    QCOMPARE(StandIn::shared().requests(m_scope).size(), 1);
+    QCOMPARE(recorder.events(), expand(events));
+    QCOMPARE(StandIn::shared().requests(scope()).size(), 1);
 }
 
 void TestCourseMediaRequests::addressPayloads_data()
@@ -296,14 +237,12 @@ void TestCourseMediaRequests::addressPayloads()
     QFETCH(QString, purpose);
     QFETCH(QString, curriculum);
     QFETCH(QStringList, events);
-    QVERIFY(StandIn::shared().setFault(m_scope, kUrlPath, QStringLiteral("body"), body, 1));
+    QVERIFY(StandIn::shared().setFault(scope(), kUrlPath, QStringLiteral("body"), body, 1));
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    Trace trace(&pool);
-    pool.addTask(TaskType::GetCourseUrl, { m_base, kUid, "1001", "7", "3", purpose, curriculum });
+    pool.addTask(TaskType::GetCourseUrl, { apiBase(), kUid, "1001", "7", "3", purpose, curriculum });
     QVERIFY(settle(pool));
-    QCOMPARE(trace.events, events);
-    QCOMPARE(recorder.total(), events.size());
+    QCOMPARE(recorder.events(), events);
 }
 
 void TestCourseMediaRequests::addressFailures_data()
@@ -351,15 +290,13 @@ void TestCourseMediaRequests::addressFailures()
     QFETCH(QString, purpose);
     QFETCH(QStringList, events);
     if (!fault.isEmpty())
-        QVERIFY(StandIn::shared().setFault(m_scope, kUrlPath, fault, value, 1));
+        QVERIFY(StandIn::shared().setFault(scope(), kUrlPath, fault, value, 1));
     HttpFunc::setTimeoutForTesting(1500);
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    Trace trace(&pool);
-    pool.addTask(TaskType::GetCourseUrl, { m_base, kUid, lessonId, "7", "3", purpose, "1" });
+    pool.addTask(TaskType::GetCourseUrl, { apiBase(), kUid, lessonId, "7", "3", purpose, "1" });
     QVERIFY(settle(pool));
-    QCOMPARE(trace.events, events);
-    QCOMPARE(recorder.total(), events.size());
+    QCOMPARE(recorder.events(), events);
 }
 
 void TestCourseMediaRequests::courseWareRequestOnTheWire_data()
@@ -387,10 +324,10 @@ void TestCourseMediaRequests::courseWareRequestOnTheWire()
         g_plates.insert(lessonId, plateId);
     Task::setPlateIdLookup(lookup ? &platesOfTest : nullptr);
     TaskPool pool;
-    pool.addTask(TaskType::GetCourseWare, { m_base, lessonId, wareType, QString() });
+    pool.addTask(TaskType::GetCourseWare, { apiBase(), lessonId, wareType, QString() });
     QVERIFY(settle(pool));
 
-    const QJsonArray requests = StandIn::shared().requests(m_scope);
+    const QJsonArray requests = StandIn::shared().requests(scope());
     QCOMPARE(requests.size(), 1);
     const QJsonObject r = requests.first().toObject();
     QCOMPARE(r.value("method").toString(), QStringLiteral("GET"));
@@ -427,11 +364,9 @@ void TestCourseMediaRequests::courseWareRelay()
     QFETCH(QStringList, events);
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    Trace trace(&pool);
-    pool.addTask(TaskType::GetCourseWare, { m_base, lessonId, wareType, QString() });
+    pool.addTask(TaskType::GetCourseWare, { apiBase(), lessonId, wareType, QString() });
     QVERIFY(settle(pool));
-    QCOMPARE(trace.events, expand(events));
-    QCOMPARE(recorder.total(), events.size());
+    QCOMPARE(recorder.events(), expand(events));
 }
 
 void TestCourseMediaRequests::courseWarePayloads_data()
@@ -456,14 +391,12 @@ void TestCourseMediaRequests::courseWarePayloads()
 {
     QFETCH(QString, body);
     QFETCH(QStringList, events);
-    QVERIFY(StandIn::shared().setFault(m_scope, kWarePath, QStringLiteral("body"), body, 1));
+    QVERIFY(StandIn::shared().setFault(scope(), kWarePath, QStringLiteral("body"), body, 1));
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    Trace trace(&pool);
-    pool.addTask(TaskType::GetCourseWare, { m_base, "2003", "1", QString() });
+    pool.addTask(TaskType::GetCourseWare, { apiBase(), "2003", "1", QString() });
     QVERIFY(settle(pool));
-    QCOMPARE(trace.events, events);
-    QCOMPARE(recorder.total(), events.size());
+    QCOMPARE(recorder.events(), events);
 }
 
 void TestCourseMediaRequests::courseWareFailures_data()
@@ -498,15 +431,13 @@ void TestCourseMediaRequests::courseWareFailures()
     const QString savePath = saveMode ? dir.filePath("saved.pdf") : QString();
     // Every attempt fails: the network layer sends a GET again on a fresh connection when the
     // first one closed without an answer.
-    QVERIFY(StandIn::shared().setFault(m_scope, kWarePath, fault, value, -1));
+    QVERIFY(StandIn::shared().setFault(scope(), kWarePath, fault, value, -1));
     HttpFunc::setTimeoutForTesting(1500);
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    Trace trace(&pool);
-    pool.addTask(TaskType::GetCourseWare, { m_base, "2003", "1", savePath });
+    pool.addTask(TaskType::GetCourseWare, { apiBase(), "2003", "1", savePath });
     QVERIFY(settle(pool));
-    QCOMPARE(trace.events, events);
-    QCOMPARE(recorder.total(), events.size());
+    QCOMPARE(recorder.events(), events);
     if (saveMode)
         QVERIFY(!QFile::exists(savePath));
 }
@@ -516,19 +447,19 @@ void TestCourseMediaRequests::saveModeWritesTheFileAndSaysNothing()
     StandIn& s = StandIn::shared();
     const QByteArray pdf = smallPdf(QStringLiteral("course-ware 2003"));
     QVERIFY(pdf.startsWith("%PDF"));
-    QVERIFY(s.putFile(m_scope, QStringLiteral("lesson-2003.pdf"), pdf));
+    QVERIFY(s.putFile(scope(), QStringLiteral("lesson-2003.pdf"), pdf));
     QTemporaryDir dir;
     const QString savePath = dir.filePath("chosen by the pupil/课件.pdf");
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    pool.addTask(TaskType::GetCourseWare, { m_base, "2003", "1", savePath });
+    pool.addTask(TaskType::GetCourseWare, { apiBase(), "2003", "1", savePath });
     QVERIFY(settle(pool));
     QCOMPARE(recorder.total(), 0);
     QCOMPARE(readAll(savePath), pdf);
 
     // The answer sheet of the same lesson, saved by its own request, is the stand-in's own file.
     const QString answerPath = dir.filePath("answer.pdf");
-    pool.addTask(TaskType::GetCourseWare, { m_base, "2003", "2", answerPath });
+    pool.addTask(TaskType::GetCourseWare, { apiBase(), "2003", "2", answerPath });
     QVERIFY(settle(pool));
     QCOMPARE(recorder.total(), 0);
     const QByteArray answer = readAll(answerPath);
@@ -553,7 +484,7 @@ void TestCourseMediaRequests::saveModeDownloadFailuresAreSilentAndKeepTheOldFile
     QFETCH(QString, filePath);
     QFETCH(QString, fault);
     if (!fault.isEmpty())
-        QVERIFY(StandIn::shared().setFault(m_scope, filePath, fault, fault == "status" ? QVariant(500) : QVariant(), 1));
+        QVERIFY(StandIn::shared().setFault(scope(), filePath, fault, fault == "status" ? QVariant(500) : QVariant(), 1));
     QTemporaryDir dir;
     const QString savePath = dir.filePath("kept.pdf");
     {
@@ -563,12 +494,12 @@ void TestCourseMediaRequests::saveModeDownloadFailuresAreSilentAndKeepTheOldFile
     }
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    pool.addTask(TaskType::GetCourseWare, { m_base, lessonId, "1", savePath });
+    pool.addTask(TaskType::GetCourseWare, { apiBase(), lessonId, "1", savePath });
     // A file address that never answers holds the worker for the transfer's own time limit.
     QVERIFY(settle(pool, 40000));
     QCOMPARE(recorder.total(), 0);
     QCOMPARE(readAll(savePath), QByteArray("the pupil's earlier copy"));
-    QCOMPARE(StandIn::shared().requests(m_scope).size(), 2);
+    QCOMPARE(StandIn::shared().requests(scope()).size(), 2);
 }
 
 void TestCourseMediaRequests::shortArgumentListsGiveTheExactFailure_data()
@@ -598,11 +529,9 @@ void TestCourseMediaRequests::shortArgumentListsGiveTheExactFailure()
     QFETCH(QStringList, events);
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    Trace trace(&pool);
     pool.addTask(type, args);
     QVERIFY(settle(pool));
-    QCOMPARE(trace.events, events);
-    QCOMPARE(recorder.total(), events.size());
+    QCOMPARE(recorder.events(), events);
 }
 
 QTEST_MAIN(TestCourseMediaRequests)

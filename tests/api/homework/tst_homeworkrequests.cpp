@@ -6,10 +6,10 @@
 #include "api/httpfunc.h"
 #include "api/task.h"
 #include "api/taskpool.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "standinsession.h"
-#include "taskrows.h"
+#include "tests/support/api/standintest.h"
+#include "tests/support/api/taskrows.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -31,6 +31,9 @@ const QString kDetails = QStringLiteral("sigLoadClassWorkDetailList");
 const QString kSubmit = QStringLiteral("sigSubmitClassWork");
 const QString kFalse = QStringLiteral("sigFalseCode");
 
+// The homework signals of a pool that the tests follow, in the order they came.
+const QStringList kPoolSignals { kClasses, kWorks, kDetails, kSubmit, kFalse };
+
 // One signal as heard on the GUI thread: ok, msg, the information list or homework id (as
 // text, the list joined by "|"; empty for the others), the rows; sigFalseCode keeps its code
 // in msg.
@@ -43,34 +46,24 @@ struct Heard
     taskMapList rows;
 };
 
-class PoolLog
+// The i-th signal the recorder heard, in the one shape of all of them.
+Heard heardAt(const SignalRecorder& log, int i)
 {
-public:
-    explicit PoolLog(TaskPool* pool) : m_recorder(pool, { kClasses, kWorks, kDetails, kSubmit, kFalse }) {}
-
-    QStringList names() const { return m_recorder.order(); }
-    Heard first() const { return at(0); }
-    Heard at(int i) const
-    {
-        const QString name = m_recorder.nameAt(i);
-        const QVariantList args = m_recorder.argsAt(i);
-        if (name.isEmpty())
-            return {};
-        if (name == kFalse)
-            return Heard { kFalse, false, QString::number(args.value(0).toInt()), QString(), {} };
-        Heard heard { name, args.value(0).toBool(), args.value(1).toString(), QString(), {} };
-        if (name == kWorks)
-            heard.extra = args.value(2).toStringList().join('|');
-        else if (name == kDetails)
-            heard.extra = args.value(2).toString();
-        if (name != kSubmit)
-            heard.rows = args.last().value<taskMapList>();
-        return heard;
-    }
-
-private:
-    SignalRecorder m_recorder;
-};
+    const QString name = log.nameAt(i);
+    const QVariantList args = log.argsAt(i);
+    if (name.isEmpty())
+        return {};
+    if (name == kFalse)
+        return Heard { kFalse, false, QString::number(args.value(0).toInt()), QString(), {} };
+    Heard heard { name, args.value(0).toBool(), args.value(1).toString(), QString(), {} };
+    if (name == kWorks)
+        heard.extra = args.value(2).toStringList().join('|');
+    else if (name == kDetails)
+        heard.extra = args.value(2).toString();
+    if (name != kSubmit)
+        heard.rows = args.last().value<taskMapList>();
+    return heard;
+}
 
 QString pathOf(int type)
 {
@@ -152,14 +145,15 @@ QString paramValue(const QJsonObject& request, const QString& name)
 
 } // namespace
 
-class TestHomeworkRequests : public QObject
+class TestHomeworkRequests : public StandInTest
 {
     Q_OBJECT
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    TestHomeworkRequests() : StandInTest(QStringLiteral("homework"), QStringLiteral("DEVICE-HOMEWORK"), { kUid, kAk, kSk })
+    {
+    }
 
+private slots:
     void requestsAsRecorded_data();
     void requestsAsRecorded();
     void progressTextIsJsonWhateverTheValues();
@@ -178,35 +172,7 @@ private slots:
     void failedTransfers();
     void shortArgumentLists_data();
     void shortArgumentLists();
-
-private:
-    // Runs one task and waits until it has sent `requests` requests and finished.
-    bool run(TaskPool& pool, int type, const QStringList& args, int requests);
-    QString m_scope;
 };
-
-void TestHomeworkRequests::initTestCase()
-{
-    QVERIFY2(StandIn::shared().isAvailable(), "stand-in service not running");
-}
-
-void TestHomeworkRequests::init()
-{
-    m_scope = StandIn::uniqueScope(QStringLiteral("homework"));
-    QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
-    HttpFunc::setDevice(QStringLiteral("DEVICE-HOMEWORK"));
-    HttpFunc::setTimeoutForTesting(0);
-}
-
-void TestHomeworkRequests::cleanup()
-{
-    HttpFunc::setTimeoutForTesting(0);
-}
-
-bool TestHomeworkRequests::run(TaskPool& pool, int type, const QStringList& args, int requests)
-{
-    return runTaskAgainstStandIn(pool, m_scope, type, args, requests);
-}
 
 // --- the wire ---
 
@@ -251,9 +217,9 @@ void TestHomeworkRequests::requestsAsRecorded()
     QFETCH(QString, canonical);
     QFETCH(QStringList, params);
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, 1));
-    const QJsonObject r = StandIn::shared().requests(m_scope).at(0).toObject();
+    const QJsonObject r = StandIn::shared().requests(scope()).at(0).toObject();
     QCOMPARE(r.value("method").toString(), QStringLiteral("POST"));
     QCOMPARE(r.value("path").toString(), pathOf(type));
     QCOMPARE(r.value("query").toString(), QString());
@@ -272,8 +238,8 @@ void TestHomeworkRequests::requestsAsRecorded()
     for (int i = 0; i + 1 < params.size(); i += 2)
         fields << params.at(i) + "=" + QString::fromLatin1(QUrl::toPercentEncoding(params.at(i + 1)));
     QCOMPARE(r.value("body").toString(), fields.join('&'));
-    QCOMPARE(log.names(), QStringList { signalOf(type) });
-    QVERIFY2(log.first().ok, qPrintable(log.first().msg));
+    QCOMPARE(log.order(), QStringList { signalOf(type) });
+    QVERIFY2(heardAt(log, 0).ok, qPrintable(heardAt(log, 0).msg));
 }
 
 void TestHomeworkRequests::progressTextIsJsonWhateverTheValues()
@@ -281,9 +247,9 @@ void TestHomeworkRequests::progressTextIsJsonWhateverTheValues()
     // Quotes, backslashes, form separators, other scripts and control characters in every field.
     const QStringList group { "D\"1\\", "7001&01=+%", "六百秒", "12\t0", "1}]" };
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::SubmitClassWork, QStringList { kStudent, "5001" } + group, 1));
-    const QJsonObject r = StandIn::shared().requests(m_scope).at(0).toObject();
+    const QJsonObject r = StandIn::shared().requests(scope()).at(0).toObject();
     QVERIFY2(r.value("verified").toBool(), qPrintable(r.value("reason").toString()));
     const QString text = paramValue(r, "detailsJson");
     const QString expected = QStringLiteral("[{\"kpointId\":\"7001&01=+%\",\"kpointTime\":\"六百秒\","
@@ -300,8 +266,8 @@ void TestHomeworkRequests::progressTextIsJsonWhateverTheValues()
     QCOMPARE(entry.value("watchTime").toString(), group.at(3));
     QCOMPARE(entry.value("zuoyeDetailsStatus").toString(), group.at(4));
     // The stand-in read it as a list of five-string entries too.
-    QCOMPARE(log.names(), QStringList { kSubmit });
-    QVERIFY2(log.first().ok, qPrintable(log.first().msg));
+    QCOMPARE(log.order(), QStringList { kSubmit });
+    QVERIFY2(heardAt(log, 0).ok, qPrintable(heardAt(log, 0).msg));
 }
 
 // --- replies of the data set ---
@@ -309,10 +275,10 @@ void TestHomeworkRequests::progressTextIsJsonWhateverTheValues()
 void TestHomeworkRequests::classListReply()
 {
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::LoadClassList, { kUid }, 1));
-    QCOMPARE(log.names(), QStringList { kClasses });
-    const Heard got = log.first();
+    QCOMPARE(log.order(), QStringList { kClasses });
+    const Heard got = heardAt(log, 0);
     QVERIFY(got.ok);
     QCOMPARE(got.msg, QStringLiteral("ok"));
     // Numbers become their decimal text; a boolean and a null are left out.
@@ -339,10 +305,10 @@ void TestHomeworkRequests::homeworkListPages()
     QFETCH(QStringList, args);
     QFETCH(QStringList, ids);
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::LoadClassWorkList, args, 1));
-    QCOMPARE(log.names(), QStringList { kWorks });
-    const Heard got = log.first();
+    QCOMPARE(log.order(), QStringList { kWorks });
+    const Heard got = heardAt(log, 0);
     QVERIFY(got.ok);
     QCOMPARE(got.extra, args.at(0));  // the information list is the class id of the request
     QStringList seen;
@@ -359,9 +325,9 @@ void TestHomeworkRequests::homeworkListPages()
 void TestHomeworkRequests::homeworkRowsOfOddShapes()
 {
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::LoadClassWorkList, { "9", "0", "1", "20" }, 1));
-    const Heard got = log.first();
+    const Heard got = heardAt(log, 0);
     QVERIFY(got.ok);
     QCOMPARE(got.extra, QStringLiteral("9"));
     // No id stays a row (the context drops it); 3.5 and 2^32 give "0"; booleans, null, arrays
@@ -378,10 +344,10 @@ void TestHomeworkRequests::homeworkRowsOfOddShapes()
 void TestHomeworkRequests::detailRowsKeepBooleansAsText()
 {
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::LoadClassWorkDetailList, { "5001", kStudent }, 1));
-    QCOMPARE(log.names(), QStringList { kDetails });
-    const Heard got = log.first();
+    QCOMPARE(log.order(), QStringList { kDetails });
+    const Heard got = heardAt(log, 0);
     QVERIFY(got.ok);
     QCOMPARE(got.extra, QStringLiteral("5001"));
     QCOMPARE(got.rows.size(), 3);
@@ -397,9 +363,9 @@ void TestHomeworkRequests::detailRowsKeepBooleansAsText()
 void TestHomeworkRequests::detailRowsOfOddShapes()
 {
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::LoadClassWorkDetailList, { "5101", kStudent }, 1));
-    const Heard got = log.first();
+    const Heard got = heardAt(log, 0);
     QVERIFY(got.ok);
     QCOMPARE(got.extra, QStringLiteral("5101"));
     const taskMapList expected = rowsOf(R"([{"kpointName":"无编号课程","kpointTime":"100"},
@@ -439,12 +405,12 @@ void TestHomeworkRequests::successWithoutRows()
     QFETCH(QString, body);
     QFETCH(QString, msg);
     if (!body.isEmpty())
-        QVERIFY(StandIn::shared().setFault(m_scope, pathOf(type), "body", body, 1));
+        QVERIFY(StandIn::shared().setFault(scope(), pathOf(type), "body", body, 1));
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, 1));
-    QCOMPARE(log.names(), QStringList { signalOf(type) });
-    const Heard got = log.first();
+    QCOMPARE(log.order(), QStringList { signalOf(type) });
+    const Heard got = heardAt(log, 0);
     QVERIFY(got.ok);
     QCOMPARE(got.msg, msg);
     QCOMPARE(got.extra, type == TaskType::LoadClassWorkDetailList ? args.at(0)
@@ -455,11 +421,11 @@ void TestHomeworkRequests::successWithoutRows()
 void TestHomeworkRequests::submitReply()
 {
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::SubmitClassWork, goodArgs(TaskType::SubmitClassWork), 1));
-    QCOMPARE(log.names(), QStringList { kSubmit });
-    QVERIFY(log.first().ok);
-    QCOMPARE(log.first().msg, QStringLiteral("提交成功"));
+    QCOMPARE(log.order(), QStringList { kSubmit });
+    QVERIFY(heardAt(log, 0).ok);
+    QCOMPARE(heardAt(log, 0).msg, QStringLiteral("提交成功"));
 }
 
 // --- failures ---
@@ -507,18 +473,18 @@ void TestHomeworkRequests::rejectedByTheService()
     if (guest)
         HttpFunc::setGuestCredentials();
     if (!scriptedBody.isEmpty())
-        QVERIFY(StandIn::shared().setFault(m_scope, pathOf(type), "body", scriptedBody, 1));
+        QVERIFY(StandIn::shared().setFault(scope(), pathOf(type), "body", scriptedBody, 1));
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, 1));
     // The failure of the type with the service's text and no rows, then the code.
-    QCOMPARE(log.names(), (QStringList { signalOf(type), kFalse }));
-    const Heard got = log.at(0);
+    QCOMPARE(log.order(), (QStringList { signalOf(type), kFalse }));
+    const Heard got = heardAt(log, 0);
     QVERIFY(!got.ok);
     QCOMPARE(got.msg, msg);
     QCOMPARE(got.extra, extra);
     QVERIFY(got.rows.isEmpty());
-    QCOMPARE(log.at(1).msg, QString::number(code));
+    QCOMPARE(heardAt(log, 1).msg, QString::number(code));
 }
 
 void TestHomeworkRequests::failedTransfers_data()
@@ -546,13 +512,13 @@ void TestHomeworkRequests::failedTransfers()
     QFETCH(QVariant, value);
     if (kind == "hang")
         HttpFunc::setTimeoutForTesting(400);
-    QVERIFY(StandIn::shared().setFault(m_scope, pathOf(type), kind, value, 1));
+    QVERIFY(StandIn::shared().setFault(scope(), pathOf(type), kind, value, 1));
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, goodArgs(type), 1));
     // Still one answer: the type's failure, without a service text and without a code.
-    QCOMPARE(log.names(), QStringList { signalOf(type) });
-    const Heard got = log.first();
+    QCOMPARE(log.order(), QStringList { signalOf(type) });
+    const Heard got = heardAt(log, 0);
     QVERIFY(!got.ok);
     QCOMPARE(got.msg, QString());
     QCOMPARE(got.extra, extraOf(type));
@@ -577,12 +543,12 @@ void TestHomeworkRequests::shortArgumentLists()
     QFETCH(QStringList, args);
     QFETCH(QString, extra);
     TaskPool pool;
-    PoolLog log(&pool);
+    SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, 0));
-    QCOMPARE(log.names(), QStringList { signalOf(type) });
-    QVERIFY(!log.first().ok);
-    QCOMPARE(log.first().msg, QString());
-    QCOMPARE(log.first().extra, extra);
+    QCOMPARE(log.order(), QStringList { signalOf(type) });
+    QVERIFY(!heardAt(log, 0).ok);
+    QCOMPARE(heardAt(log, 0).msg, QString());
+    QCOMPARE(heardAt(log, 0).extra, extra);
 }
 
 QTEST_GUILESS_MAIN(TestHomeworkRequests)

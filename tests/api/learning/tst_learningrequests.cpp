@@ -8,12 +8,12 @@
 #include "core/store/connectionpool.h"
 #include "core/store/sqlitedb.h"
 #include "core/store/storeclock.h"
-#include "rawstore.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "standinsession.h"
-#include "taskrows.h"
-#include "temphome.h"
+#include "tests/support/api/rawstore.h"
+#include "tests/support/api/standintest.h"
+#include "tests/support/api/taskrows.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -87,14 +87,18 @@ void storeDays()
 
 } // namespace
 
-class TestLearningRequests : public QObject
+class TestLearningRequests : public StandInTest
 {
     Q_OBJECT
+public:
+    TestLearningRequests() : StandInTest(QStringLiteral("learning"), QStringLiteral("DEVICE-LEARNING"), { kUid, kAk, kSk })
+    {
+    }
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
-    void cleanup();
 
     void requestsAsRecorded_data();
     void requestsAsRecorded();
@@ -116,18 +120,15 @@ private slots:
     void shortArgumentLists();
 
 private:
-    // Runs one task and waits until it has sent `requests` requests and finished.
-    bool run(TaskPool& pool, int type, const QStringList& args, int requests);
     QStringList argsOf(int type) const;
 
     TempHome m_home;
-    QString m_scope;
 };
 
 void TestLearningRequests::initTestCase()
 {
+    StandInTest::initTestCase();
     QVERIFY(m_home.isValid());
-    QVERIFY2(StandIn::shared().isAvailable(), "stand-in service not running");
     StoreClock::setNowForTesting(QDateTime(kToday, QTime(10, 0)));
     ConnectionPool::resetForTesting();
     QVERIFY(SqliteDb().createTables());
@@ -140,21 +141,8 @@ void TestLearningRequests::cleanupTestCase()
 
 void TestLearningRequests::init()
 {
+    StandInTest::init();
     execOnStoreFile(QStringLiteral("delete from TodayLearn"));
-    m_scope = StandIn::uniqueScope(QStringLiteral("learning"));
-    QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
-    HttpFunc::setDevice(QStringLiteral("DEVICE-LEARNING"));
-    HttpFunc::setTimeoutForTesting(0);
-}
-
-void TestLearningRequests::cleanup()
-{
-    HttpFunc::setTimeoutForTesting(0);
-}
-
-bool TestLearningRequests::run(TaskPool& pool, int type, const QStringList& args, int requests)
-{
-    return runTaskAgainstStandIn(pool, m_scope, type, args, requests, 30000);
 }
 
 // Arguments after the base URL that make each type send one request.
@@ -209,7 +197,7 @@ void TestLearningRequests::requestsAsRecorded()
     TaskPool pool;
     SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, args, bodies.size()));
-    const QJsonArray requests = StandIn::shared().requests(m_scope);
+    const QJsonArray requests = StandIn::shared().requests(scope());
     for (int i = 0; i < bodies.size(); ++i) {
         const QJsonObject r = requests.at(i).toObject();
         QCOMPARE(r.value("method").toString(), method);
@@ -230,7 +218,7 @@ void TestLearningRequests::uploadSendsOnlyTheSignedInUsersPastDays()
     TaskPool pool;
     SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::UpdateTodayLearn, { kUid }, 1));
-    const QJsonObject request = StandIn::shared().requests(m_scope).at(0).toObject();
+    const QJsonObject request = StandIn::shared().requests(scope()).at(0).toObject();
     QCOMPARE(paramOf(request, "learn_dates"),
              QStringLiteral(R"([{"learnDate":20240516,"timeLength":95,"userId":4242},)"
                             R"({"learnDate":20240519,"timeLength":300,"userId":4242}])"));
@@ -253,7 +241,7 @@ void TestLearningRequests::uploadOfAnOddStoredDay()
     TaskPool pool;
     SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::UpdateTodayLearn, { kUid }, 1));
-    QCOMPARE(paramOf(StandIn::shared().requests(m_scope).at(0).toObject(), "learn_dates"),
+    QCOMPARE(paramOf(StandIn::shared().requests(scope()).at(0).toObject(), "learn_dates"),
              QStringLiteral(R"([{"learnDate":20240518,"timeLength":0,"userId":4242}])"));
     QCOMPARE(log.order(), QStringList { kUpload });
     QCOMPARE(log.argsAt(0).at(0).toBool(), true);
@@ -335,7 +323,7 @@ void TestLearningRequests::sevenDayConversion()
     db.saveTodayLearn(250, day(0), kUid);
     db.saveTodayLearn(999, day(0), QStringLiteral("77"));
     db.saveTodayLearn(888, day(-1), kUid);
-    QVERIFY(StandIn::shared().setFault(m_scope, pathOf(TaskType::LoadSevenDayLearn), "body", QString::fromUtf8(body), 1));
+    QVERIFY(StandIn::shared().setFault(scope(), pathOf(TaskType::LoadSevenDayLearn), "body", QString::fromUtf8(body), 1));
     TaskPool pool;
     SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::LoadSevenDayLearn, { kUid }, 1));
@@ -411,7 +399,7 @@ void TestLearningRequests::todayListConversion()
     QFETCH(QStringList, order);
     QFETCH(bool, ok);
     QFETCH(QString, rows);
-    QVERIFY(StandIn::shared().setFault(m_scope, pathOf(TaskType::LoadTodayLearnList), "body", QString::fromUtf8(body), 1));
+    QVERIFY(StandIn::shared().setFault(scope(), pathOf(TaskType::LoadTodayLearnList), "body", QString::fromUtf8(body), 1));
     TaskPool pool;
     SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, TaskType::LoadTodayLearnList, { kUid }, 1));
@@ -555,7 +543,7 @@ void TestLearningRequests::failedTransfers()
     storeDays();
     if (kind == QLatin1String("hang"))
         HttpFunc::setTimeoutForTesting(300);
-    QVERIFY(StandIn::shared().setFault(m_scope, pathOf(type), kind, value, 1));
+    QVERIFY(StandIn::shared().setFault(scope(), pathOf(type), kind, value, 1));
     TaskPool pool;
     SignalRecorder log(&pool, kPoolSignals);
     QVERIFY(run(pool, type, argsOf(type), 1));

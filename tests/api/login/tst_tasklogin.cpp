@@ -2,9 +2,10 @@
 // credentials they install or reset, and every way a sign-in or an image-code request can fail.
 #include "api/httpfunc.h"
 #include "api/taskpool.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "standinsession.h"
+#include "tests/support/api/standinsession.h"
+#include "tests/support/api/standintest.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -24,27 +25,8 @@ const char* const kNetworkText = "{\"code\":50010,\"msg\":\"请检查您的网�
 const char* const kTimeoutText = "{\"code\":50020,\"msg\":\"请检查您的网络设置。\"}";
 const char* const kRequestText = "{\"code\":50030,\"msg\":\"请求错误。\"}";
 
-// Signals of the pool in the order they arrived, each with its values.
-class OrderedSignals : public QObject
-{
-public:
-    explicit OrderedSignals(TaskPool* pool)
-    {
-        connect(pool, &TaskPool::sigLoginReply, this, [this](bool ok, QString a, QString b) {
-            log << qMakePair(QStringLiteral("sigLoginReply"), QVariantList { ok, a, b });
-        });
-        connect(pool, &TaskPool::sigGetImagecode, this, [this](bool ok, QString a, QString b) {
-            log << qMakePair(QStringLiteral("sigGetImagecode"), QVariantList { ok, a, b });
-        });
-        connect(pool, &TaskPool::sigImageCodeReply, this, [this](bool ok, QString a, QString b) {
-            log << qMakePair(QStringLiteral("sigImageCodeReply"), QVariantList { ok, a, b });
-        });
-        connect(pool, &TaskPool::sigLogoutReply, this, [this](bool ok, QString a) {
-            log << qMakePair(QStringLiteral("sigLogoutReply"), QVariantList { ok, a });
-        });
-    }
-    QList<QPair<QString, QVariantList>> log;
-};
+// The sign-in signals of a pool that the tests follow, in the order they came.
+const QStringList kSignInSignals { "sigLoginReply", "sigGetImagecode", "sigImageCodeReply", "sigLogoutReply" };
 
 QByteArray md5Hex(const QString& text)
 {
@@ -63,13 +45,14 @@ QJsonObject lastRequest(const QString& scope, const QString& path)
 
 } // namespace
 
-class TestTaskLogin : public QObject
+class TestTaskLogin : public StandInTest
 {
     Q_OBJECT
+public:
+    TestTaskLogin() : StandInTest(QStringLiteral("login"), QStringLiteral("DEVICE-LOGIN")) {}
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
 
     void passwordSignInSendsTheDesignedRequest_data();
     void passwordSignInSendsTheDesignedRequest();
@@ -93,38 +76,23 @@ private:
     void signInSomeoneElse();
     QStringList loginArgs(const QString& phone, const QString& password, const QString& imageCode,
                           const QString& base = QString()) const;
-    QString m_scope;
 };
 
 void TestTaskLogin::initTestCase()
 {
-    QVERIFY2(StandIn::shared().isAvailable(), "stand-in service not running");
+    StandInTest::initTestCase();
     QCOMPARE(HttpFunc::guestUid(), QString(kGuest));
-}
-
-void TestTaskLogin::init()
-{
-    m_scope = StandIn::uniqueScope(QStringLiteral("login"));
-    HttpFunc::setGuestCredentials();
-    HttpFunc::setDevice(QStringLiteral("DEVICE-LOGIN"));
-    HttpFunc::setTimeoutForTesting(0);
-}
-
-void TestTaskLogin::cleanup()
-{
-    HttpFunc::setTimeoutForTesting(0);
-    HttpFunc::setGuestCredentials();
 }
 
 void TestTaskLogin::signInSomeoneElse()
 {
-    QVERIFY(signInOnStandIn(m_scope, "777", "AK-777", "sk-777"));
+    QVERIFY(signInOnStandIn(scope(), "777", "AK-777", "sk-777"));
 }
 
 QStringList TestTaskLogin::loginArgs(const QString& phone, const QString& password, const QString& imageCode,
                                      const QString& base) const
 {
-    return { phone, password, "1", base.isEmpty() ? StandIn::shared().apiBase(m_scope) : base, imageCode };
+    return { phone, password, "1", base.isEmpty() ? apiBase() : base, imageCode };
 }
 
 void TestTaskLogin::passwordSignInSendsTheDesignedRequest_data()
@@ -162,14 +130,14 @@ void TestTaskLogin::passwordSignInSendsTheDesignedRequest()
     signInSomeoneElse();
 
     TaskPool pool;
-    OrderedSignals seen(&pool);
+    SignalRecorder seen(&pool, kSignInSignals);
     SignalRecorder recorder(&pool);
     pool.addTask(TaskType::PasswordLogin, loginArgs(phone, password, imageCode));
-    QTRY_COMPARE_WITH_TIMEOUT(seen.log.size(), 1, 15000);
-    QCOMPARE(seen.log.first().first, QStringLiteral("sigLoginReply"));
-    QCOMPARE(seen.log.first().second, (QVariantList { true, scrambled, uid }));
+    QTRY_COMPARE_WITH_TIMEOUT(seen.total(), 1, 15000);
+    QCOMPARE(seen.nameAt(0), QStringLiteral("sigLoginReply"));
+    QCOMPARE(seen.argsAt(0), (QVariantList { true, scrambled, uid }));
 
-    const QJsonObject request = lastRequest(m_scope, kLoginPath);
+    const QJsonObject request = lastRequest(scope(), kLoginPath);
     QCOMPARE(request.value("method").toString(), QStringLiteral("POST"));
     QCOMPARE(request.value("body").toString().toLatin1(), body);
     const QJsonObject headers = request.value("headers").toObject();
@@ -197,10 +165,10 @@ void TestTaskLogin::signedInCredentialsSignTheNextRequest()
 
     // The keys the stand-in issued sign the next request, which it verifies.
     const StandIn& s = StandIn::shared();
-    pool.addTask(TaskType::LoadGradeKnowledge, { s.apiBase(m_scope), "1234567", "2" });
+    pool.addTask(TaskType::LoadGradeKnowledge, { s.apiBase(scope()), "1234567", "2" });
     QTRY_COMPARE_WITH_TIMEOUT(recorder.count("sigLoadGradeKnowledge"), 1, 15000);
     QCOMPARE(recorder.args("sigLoadGradeKnowledge").first().toBool(), true);
-    const QJsonObject request = lastRequest(m_scope, kGradePath);
+    const QJsonObject request = lastRequest(scope(), kGradePath);
     QVERIFY2(request.value("verified").toBool(), qPrintable(request.value("reason").toString()));
     const QJsonObject headers = request.value("headers").toObject();
     QCOMPARE(headers.value("x-zeb-uid").toString(), QStringLiteral("1234567"));
@@ -234,32 +202,32 @@ void TestTaskLogin::transferFailures()
     QFETCH(QString, text);
     signInSomeoneElse();
     StandIn& s = StandIn::shared();
-    QString base = s.apiBase(m_scope);
+    QString base = s.apiBase(scope());
     const QString path = type == TaskType::PasswordLogin ? kLoginPath : kImageCodePath;
     if (fault == "refused") {
         base = QStringLiteral("http://127.0.0.1:1");
     } else if (fault == "hang") {
         HttpFunc::setTimeoutForTesting(500);
-        QVERIFY(s.setFault(m_scope, path, "hang", {}, 1));
+        QVERIFY(s.setFault(scope(), path, "hang", {}, 1));
     } else if (fault == "redirect") {
-        QVERIFY(s.setFault(m_scope, path, "redirect", s.apiBase(m_scope) + path, 1));
+        QVERIFY(s.setFault(scope(), path, "redirect", s.apiBase(scope()) + path, 1));
     } else {
-        QVERIFY(s.setFault(m_scope, path, fault, value, 1));
+        QVERIFY(s.setFault(scope(), path, fault, value, 1));
     }
 
     TaskPool pool;
-    OrderedSignals seen(&pool);
+    SignalRecorder seen(&pool, kSignInSignals);
     if (type == TaskType::PasswordLogin)
         pool.addTask(type, loginArgs("13800000001", "abc", "", base));
     else
         pool.addTask(type, { "13800000001", base });
-    QTRY_COMPARE_WITH_TIMEOUT(seen.log.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.total(), 1, 15000);
     const QString name = type == TaskType::PasswordLogin ? "sigLoginReply" : "sigImageCodeReply";
-    QCOMPARE(seen.log.first().first, name);
-    QCOMPARE(seen.log.first().second, (QVariantList { false, text, QString() }));
+    QCOMPARE(seen.nameAt(0), name);
+    QCOMPARE(seen.argsAt(0), (QVariantList { false, text, QString() }));
     QVERIFY(pool.threadPool()->waitForDone(5000));
     QCoreApplication::processEvents();
-    QCOMPARE(seen.log.size(), 1);
+    QCOMPARE(seen.total(), 1);
     // The request went out as the guest and the guest keys stay.
     const RequestCredentials creds = HttpFunc::credentials();
     QCOMPARE(creds.uid, QString(kGuest));
@@ -295,25 +263,25 @@ void TestTaskLogin::unreadableRepliesReportARequestError()
     signInSomeoneElse();
     StandIn& s = StandIn::shared();
     const QString path = type == TaskType::PasswordLogin ? kLoginPath : kImageCodePath;
-    QVERIFY(s.setFault(m_scope, path, fault, body, 1));
+    QVERIFY(s.setFault(scope(), path, fault, body, 1));
 
     TaskPool pool;
-    OrderedSignals seen(&pool);
+    SignalRecorder seen(&pool, kSignInSignals);
     SignalRecorder recorder(&pool);
     if (type == TaskType::PasswordLogin)
         pool.addTask(type, loginArgs("13800000001", "abc", ""));
     else
-        pool.addTask(type, { "13800000001", s.apiBase(m_scope) });
+        pool.addTask(type, { "13800000001", s.apiBase(scope()) });
     // A reply that cannot be read is a request error, reported once, so the sign-in screen
     // does not wait for ever.
-    QTRY_COMPARE_WITH_TIMEOUT(seen.log.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.total(), 1, 15000);
     const QString name = type == TaskType::PasswordLogin ? "sigLoginReply" : "sigImageCodeReply";
-    QCOMPARE(seen.log.first().first, name);
-    QCOMPARE(seen.log.first().second, (QVariantList { false, QString::fromUtf8(kRequestText), QString() }));
+    QCOMPARE(seen.nameAt(0), name);
+    QCOMPARE(seen.argsAt(0), (QVariantList { false, QString::fromUtf8(kRequestText), QString() }));
     QVERIFY(pool.threadPool()->waitForDone(15000));
     QCoreApplication::processEvents();
     QCOMPARE(recorder.total(), 1);  // no sigFalseCode, no image-code request, nothing after it
-    QCOMPARE(s.requests(m_scope).size(), 1);
+    QCOMPARE(s.requests(scope()).size(), 1);
     // The request went out as the guest and the guest keys stay.
     const RequestCredentials creds = HttpFunc::credentials();
     QCOMPARE(creds.uid, QString(kGuest));
@@ -347,19 +315,19 @@ void TestTaskLogin::rejectedCodesCarryTheServiceText()
     signInSomeoneElse();
     StandIn& s = StandIn::shared();
     const QString path = type == TaskType::PasswordLogin ? kLoginPath : kImageCodePath;
-    QVERIFY(s.setFault(m_scope, path, "body", body, 1));
+    QVERIFY(s.setFault(scope(), path, "body", body, 1));
 
     TaskPool pool;
-    OrderedSignals seen(&pool);
+    SignalRecorder seen(&pool, kSignInSignals);
     SignalRecorder recorder(&pool);
     if (type == TaskType::PasswordLogin)
         pool.addTask(type, loginArgs("13800000001", "abc", ""));
     else
-        pool.addTask(type, { "13800000001", s.apiBase(m_scope) });
-    QTRY_COMPARE_WITH_TIMEOUT(seen.log.size(), 1, 15000);
+        pool.addTask(type, { "13800000001", s.apiBase(scope()) });
+    QTRY_COMPARE_WITH_TIMEOUT(seen.total(), 1, 15000);
     const QString name = type == TaskType::PasswordLogin ? "sigLoginReply" : "sigImageCodeReply";
-    QCOMPARE(seen.log.first().first, name);
-    QCOMPARE(seen.log.first().second, (QVariantList { false, text, QString() }));
+    QCOMPARE(seen.nameAt(0), name);
+    QCOMPARE(seen.argsAt(0), (QVariantList { false, text, QString() }));
     QVERIFY(pool.threadPool()->waitForDone(5000));
     QCoreApplication::processEvents();
     QCOMPARE(recorder.total(), 1);  // no sigFalseCode, no image-code request
@@ -371,46 +339,46 @@ void TestTaskLogin::refusedPasswordAsksForAnImageCode()
 {
     StandIn& s = StandIn::shared();
     TaskPool pool;
-    OrderedSignals seen(&pool);
+    SignalRecorder seen(&pool, kSignInSignals);
     const QString phone = "13800000002";
     const QString password = QString::fromUtf8("p&ss=w+rd%\"密码 ~{}");
 
     // A wrong password: first the request for an image code, then the refusal.
     pool.addTask(TaskType::PasswordLogin, loginArgs(phone, "wrong", ""));
-    QTRY_COMPARE_WITH_TIMEOUT(seen.log.size(), 2, 15000);
-    QCOMPARE(seen.log.at(0).first, QStringLiteral("sigGetImagecode"));
-    QCOMPARE(seen.log.at(0).second, (QVariantList { true, phone, QString() }));
-    QCOMPARE(seen.log.at(1).first, QStringLiteral("sigLoginReply"));
-    QCOMPARE(seen.log.at(1).second,
+    QTRY_COMPARE_WITH_TIMEOUT(seen.total(), 2, 15000);
+    QCOMPARE(seen.nameAt(0), QStringLiteral("sigGetImagecode"));
+    QCOMPARE(seen.argsAt(0), (QVariantList { true, phone, QString() }));
+    QCOMPARE(seen.nameAt(1), QStringLiteral("sigLoginReply"));
+    QCOMPARE(seen.argsAt(1),
              (QVariantList { false, QString::fromUtf8("{\"code\":60002,\"msg\":\"用户名或密码错误，请输入校验码\"}"), QString() }));
     QCOMPARE(HttpFunc::credentials().uid, QString(kGuest));
 
     // The right password alone is not enough now.
-    seen.log.clear();
+    seen.clear();
     pool.addTask(TaskType::PasswordLogin, loginArgs(phone, password, ""));
-    QTRY_COMPARE_WITH_TIMEOUT(seen.log.size(), 1, 15000);
-    QCOMPARE(seen.log.at(0).second,
+    QTRY_COMPARE_WITH_TIMEOUT(seen.total(), 1, 15000);
+    QCOMPARE(seen.argsAt(0),
              (QVariantList { false, QString::fromUtf8("{\"code\":60003,\"msg\":\"校验码错误\"}"), QString() }));
 
     // The image code, then the sign-in that carries it.
-    seen.log.clear();
-    pool.addTask(TaskType::GetImageCode, { phone, s.apiBase(m_scope) });
-    QTRY_COMPARE_WITH_TIMEOUT(seen.log.size(), 1, 15000);
-    QCOMPARE(seen.log.at(0).first, QStringLiteral("sigImageCodeReply"));
-    QCOMPARE(seen.log.at(0).second.at(0).toBool(), true);
-    const QString text = seen.log.at(0).second.at(1).toString();
+    seen.clear();
+    pool.addTask(TaskType::GetImageCode, { phone, s.apiBase(scope()) });
+    QTRY_COMPARE_WITH_TIMEOUT(seen.total(), 1, 15000);
+    QCOMPARE(seen.nameAt(0), QStringLiteral("sigImageCodeReply"));
+    QCOMPARE(seen.argsAt(0).at(0).toBool(), true);
+    const QString text = seen.argsAt(0).at(1).toString();
     const QRegularExpressionMatch match = QRegularExpression("^\\{\"code\":10000,\"imageCode\":\"([A-Z0-9]{4})\",\"msg\":\"ok\"\\}$").match(text);
     QVERIFY2(match.hasMatch(), qPrintable(text));
-    QCOMPARE(seen.log.at(0).second.at(2).toString(), QString());
-    const QJsonObject codeRequest = lastRequest(m_scope, kImageCodePath);
+    QCOMPARE(seen.argsAt(0).at(2).toString(), QString());
+    const QJsonObject codeRequest = lastRequest(scope(), kImageCodePath);
     QCOMPARE(codeRequest.value("body").toString(), "mobile=" + phone);
     QCOMPARE(codeRequest.value("headers").toObject().value("Content-MD5").toString().toLatin1(), md5Hex("mobile" + phone));
     QCOMPARE(codeRequest.value("headers").toObject().value("x-zeb-uid").toString(), QString(kGuest));
 
-    seen.log.clear();
+    seen.clear();
     pool.addTask(TaskType::PasswordLogin, loginArgs(phone, password, match.captured(1)));
-    QTRY_COMPARE_WITH_TIMEOUT(seen.log.size(), 1, 15000);
-    QCOMPARE(seen.log.at(0).second,
+    QTRY_COMPARE_WITH_TIMEOUT(seen.total(), 1, 15000);
+    QCOMPARE(seen.argsAt(0),
              (QVariantList { true, QString::fromUtf8("t#mz,}7{` >密码%`ry"), QStringLiteral("40517") }));
     QCOMPARE(HttpFunc::credentials().uid, QStringLiteral("40517"));
 }
@@ -419,13 +387,13 @@ void TestTaskLogin::imageCodeReplyText()
 {
     // The picture text and the message are carried as JSON strings, escaped where needed.
     StandIn& s = StandIn::shared();
-    QVERIFY(s.setFault(m_scope, kImageCodePath, "body",
+    QVERIFY(s.setFault(scope(), kImageCodePath, "body",
                        QString::fromUtf8("{\"code\":10000,\"msg\":\"好\",\"data\":\"data:image/png;base64,iV\\\"B=\"}"), 1));
     TaskPool pool;
-    OrderedSignals seen(&pool);
-    pool.addTask(TaskType::GetImageCode, { "13800000001", s.apiBase(m_scope) });
-    QTRY_COMPARE_WITH_TIMEOUT(seen.log.size(), 1, 15000);
-    QCOMPARE(seen.log.at(0).second,
+    SignalRecorder seen(&pool, kSignInSignals);
+    pool.addTask(TaskType::GetImageCode, { "13800000001", s.apiBase(scope()) });
+    QTRY_COMPARE_WITH_TIMEOUT(seen.total(), 1, 15000);
+    QCOMPARE(seen.argsAt(0),
              (QVariantList { true, QString::fromUtf8("{\"code\":10000,\"imageCode\":\"data:image/png;base64,iV\\\"B=\",\"msg\":\"好\"}"),
                              QString() }));
 }
@@ -464,25 +432,25 @@ void TestTaskLogin::acceptedSignInNeedsUsableKeys()
     signInSomeoneElse();
     const QString body = data.isEmpty() ? QStringLiteral("{\"code\":10000,\"msg\":\"ok\"}")
                                         : QStringLiteral("{\"code\":10000,\"msg\":\"ok\",\"data\":%1}").arg(data);
-    QVERIFY(StandIn::shared().setFault(m_scope, kLoginPath, "body", body, 1));
+    QVERIFY(StandIn::shared().setFault(scope(), kLoginPath, "body", body, 1));
 
     TaskPool pool;
-    OrderedSignals seen(&pool);
+    SignalRecorder seen(&pool, kSignInSignals);
     pool.addTask(TaskType::PasswordLogin, loginArgs("13800000001", "abc", ""));
-    QTRY_COMPARE_WITH_TIMEOUT(seen.log.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.total(), 1, 15000);
     QVERIFY(pool.threadPool()->waitForDone(5000));
     QCoreApplication::processEvents();
-    QCOMPARE(seen.log.size(), 1);
-    QCOMPARE(seen.log.first().first, QStringLiteral("sigLoginReply"));
+    QCOMPARE(seen.total(), 1);
+    QCOMPARE(seen.nameAt(0), QStringLiteral("sigLoginReply"));
     const RequestCredentials creds = HttpFunc::credentials();
     if (ok) {
-        QCOMPARE(seen.log.first().second, (QVariantList { true, QStringLiteral("eh}"), uid }));
+        QCOMPARE(seen.argsAt(0), (QVariantList { true, QStringLiteral("eh}"), uid }));
         QCOMPARE(creds.ak, QStringLiteral("AK1"));
         QCOMPARE(creds.sk, QStringLiteral("S1"));
         QCOMPARE(creds.uid, uid);
     } else {
         // Accepted without usable keys is no sign-in: a request error, and the guest stays.
-        QCOMPARE(seen.log.first().second, (QVariantList { false, QString::fromUtf8(kRequestText), QString() }));
+        QCOMPARE(seen.argsAt(0), (QVariantList { false, QString::fromUtf8(kRequestText), QString() }));
         QCOMPARE(creds.uid, QString(kGuest));
         QVERIFY(creds.ak.isEmpty());
         QVERIFY(creds.sk.isEmpty());
@@ -507,11 +475,11 @@ void TestTaskLogin::webSignInNeedsUsableKeys()
     signInSomeoneElse();
     const RequestCredentials before = HttpFunc::credentials();
     TaskPool pool;
-    OrderedSignals seen(&pool);
-    pool.addTask(TaskType::WebLogin, keys + QStringList { "pupil", "abc", "1", StandIn::shared().apiBase(m_scope) });
-    QTRY_COMPARE_WITH_TIMEOUT(seen.log.size(), 1, 15000);
-    QCOMPARE(seen.log.at(0).first, QStringLiteral("sigLoginReply"));
-    QCOMPARE(seen.log.at(0).second,
+    SignalRecorder seen(&pool, kSignInSignals);
+    pool.addTask(TaskType::WebLogin, keys + QStringList { "pupil", "abc", "1", apiBase() });
+    QTRY_COMPARE_WITH_TIMEOUT(seen.total(), 1, 15000);
+    QCOMPARE(seen.nameAt(0), QStringLiteral("sigLoginReply"));
+    QCOMPARE(seen.argsAt(0),
              (QVariantList { false, QString::fromUtf8(R"({"code":50030,"msg":"请求错误。"})"), QString() }));
     const RequestCredentials after = HttpFunc::credentials();
     QCOMPARE(after.ak, before.ak);
@@ -522,46 +490,46 @@ void TestTaskLogin::webSignInNeedsUsableKeys()
 void TestTaskLogin::webSignInAndLogoutSwapCredentials()
 {
     StandIn& s = StandIn::shared();
-    const QString base = s.apiBase(m_scope);
+    const QString base = s.apiBase(scope());
     TaskPool pool;
-    OrderedSignals seen(&pool);
+    SignalRecorder seen(&pool, kSignInSignals);
 
     // The page signed the user in: its keys are installed and the password comes back scrambled
     // exactly as a password sign-in scrambles it.
     pool.addTask(TaskType::WebLogin, { "AK-web", "sk-web_1", "555", "pupil", "abc", "1", base });
-    QTRY_COMPARE_WITH_TIMEOUT(seen.log.size(), 1, 15000);
-    QCOMPARE(seen.log.at(0).first, QStringLiteral("sigLoginReply"));
-    QCOMPARE(seen.log.at(0).second, (QVariantList { true, QStringLiteral("eh}"), QStringLiteral("555") }));
+    QTRY_COMPARE_WITH_TIMEOUT(seen.total(), 1, 15000);
+    QCOMPARE(seen.nameAt(0), QStringLiteral("sigLoginReply"));
+    QCOMPARE(seen.argsAt(0), (QVariantList { true, QStringLiteral("eh}"), QStringLiteral("555") }));
     RequestCredentials creds = HttpFunc::credentials();
     QCOMPARE(creds.ak, QStringLiteral("AK-web"));
     QCOMPARE(creds.sk, QStringLiteral("sk-web_1"));
     QCOMPARE(creds.uid, QStringLiteral("555"));
     QCOMPARE(creds.deviceId, QStringLiteral("DEVICE-LOGIN"));
-    QCOMPARE(s.requests(m_scope).size(), 0);
+    QCOMPARE(s.requests(scope()).size(), 0);
 
     // They sign the next request.
-    QVERIFY(s.setCredentials(m_scope, "555", "AK-web", "sk-web_1"));
+    QVERIFY(s.setCredentials(scope(), "555", "AK-web", "sk-web_1"));
     SignalRecorder recorder(&pool);
     pool.addTask(TaskType::LoadGradeKnowledge, { base, "555", "1" });
     QTRY_COMPARE_WITH_TIMEOUT(recorder.count("sigLoadGradeKnowledge"), 1, 15000);
-    const QJsonObject signedRequest = lastRequest(m_scope, kGradePath);
+    const QJsonObject signedRequest = lastRequest(scope(), kGradePath);
     QVERIFY2(signedRequest.value("verified").toBool(), qPrintable(signedRequest.value("reason").toString()));
     QCOMPARE(signedRequest.value("headers").toObject().value("x-zeb-uid").toString(), QStringLiteral("555"));
 
     // Logout puts the guest back without telling the service, also when repeated.
     for (int round = 0; round < 2; ++round) {
-        seen.log.clear();
+        seen.clear();
         pool.addTask(TaskType::Logout, { base, "555" });
-        QTRY_COMPARE_WITH_TIMEOUT(seen.log.size(), 1, 15000);
-        QCOMPARE(seen.log.at(0).first, QStringLiteral("sigLogoutReply"));
-        QCOMPARE(seen.log.at(0).second, (QVariantList { true, QString::fromUtf8("登出成功") }));
+        QTRY_COMPARE_WITH_TIMEOUT(seen.total(), 1, 15000);
+        QCOMPARE(seen.nameAt(0), QStringLiteral("sigLogoutReply"));
+        QCOMPARE(seen.argsAt(0), (QVariantList { true, QString::fromUtf8("登出成功") }));
         creds = HttpFunc::credentials();
         QVERIFY(creds.ak.isEmpty());
         QVERIFY(creds.sk.isEmpty());
         QCOMPARE(creds.uid, QString(kGuest));
         QCOMPARE(creds.deviceId, QStringLiteral("DEVICE-LOGIN"));
     }
-    QCOMPARE(s.requests(m_scope).size(), 1);  // only the signed catalogue request
+    QCOMPARE(s.requests(scope()).size(), 1);  // only the signed catalogue request
 }
 
 QTEST_GUILESS_MAIN(TestTaskLogin)

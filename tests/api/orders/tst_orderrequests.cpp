@@ -6,9 +6,10 @@
 #include "api/httpfunc.h"
 #include "api/task.h"
 #include "api/taskpool.h"
-#include "signalrecorder.h"
-#include "standin.h"
-#include "standinsession.h"
+#include "tests/support/api/standinsession.h"
+#include "tests/support/api/standintest.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -31,44 +32,15 @@ const QString kOrderPath = QStringLiteral("/app/order/v2/get_order/v3");
 const QString kPayPath = QStringLiteral("/app/tenpay/pay_queryCode");
 const QString kStatePath = QStringLiteral("/app/tenpay/order_query");
 
-const QString kOrderFailed = QStringLiteral("order|0||0");
-const QString kPayFailed = QStringLiteral("pay|0|||");
-const QString kNotPaid = QStringLiteral("state|0");
-const QString kPaid = QStringLiteral("state|1");
+// Each answer as the recorder writes it: name(value,...).
+const QString kOrderFailed = QStringLiteral("sigGetOrderReply(false,,false)");
+const QString kPayFailed = QStringLiteral("sigGetQRcodeContentReply(false,,,)");
+const QString kNotPaid = QStringLiteral("sigQueryOrderStateReply(false)");
+const QString kPaid = QStringLiteral("sigQueryOrderStateReply(true)");
 
-// Every answer of the pool in the order it came, each as one text: "order|ok|id|pending",
-// "pay|ok|trade|text|kind", "state|paid", "falseCode|code" (flags as 1 and 0).
-class AnswerLog
-{
-public:
-    explicit AnswerLog(TaskPool* pool)
-        : m_recorder(pool, { "sigGetOrderReply", "sigGetQRcodeContentReply", "sigQueryOrderStateReply", "sigFalseCode" })
-    {
-    }
-    QStringList heard() const
-    {
-        QStringList heard;
-        const int count = m_recorder.order().size();
-        for (int i = 0; i < count; ++i) {
-            const QString name = m_recorder.nameAt(i);
-            const QVariantList args = m_recorder.argsAt(i);
-            if (name == "sigGetOrderReply")
-                heard << QStringList { "order", flag(args.at(0)), args.at(1).toString(), flag(args.at(2)) }.join('|');
-            else if (name == "sigGetQRcodeContentReply")
-                heard << QStringList { "pay", flag(args.at(0)), args.at(1).toString(), args.at(2).toString(),
-                                       args.at(3).toString() }.join('|');
-            else if (name == "sigQueryOrderStateReply")
-                heard << "state|" + flag(args.at(0));
-            else
-                heard << "falseCode|" + args.at(0).toString();
-        }
-        return heard;
-    }
-
-private:
-    static QString flag(const QVariant& value) { return value.toBool() ? QStringLiteral("1") : QStringLiteral("0"); }
-    SignalRecorder m_recorder;
-};
+// The answers of these requests, and the rejected code they must never give.
+const QStringList kOrderSignals { "sigGetOrderReply", "sigGetQRcodeContentReply", "sigQueryOrderStateReply",
+                                  "sigFalseCode" };
 
 QString pathOf(int type)
 {
@@ -116,14 +88,13 @@ QString md5Hex(const QString& text)
 
 } // namespace
 
-class TestOrderRequests : public QObject
+class TestOrderRequests : public StandInTest
 {
     Q_OBJECT
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    TestOrderRequests() : StandInTest(QStringLiteral("orders"), QStringLiteral("DEVICE-ORDERS"), { kUid, kAk, kSk }) {}
 
+private slots:
     void requestsAsRecorded_data();
     void requestsAsRecorded();
     void purchaseFromOrderToPayment();
@@ -144,51 +115,27 @@ private slots:
     void shortArgumentLists();
 
 private:
-    bool run(TaskPool& pool, int type, const QStringList& args, int requests);
+    // The answers of one task, in the order they came.
     QStringList runOnce(int type, const QStringList& args, int requests = 1);
     // The pupil pays the code of a payment text on the stand-in.
     bool scan(const QString& codeText);
-    QString m_scope;
 };
-
-void TestOrderRequests::initTestCase()
-{
-    QVERIFY2(StandIn::shared().isAvailable(), "stand-in service not running");
-}
-
-void TestOrderRequests::init()
-{
-    m_scope = StandIn::uniqueScope(QStringLiteral("orders"));
-    QVERIFY(signInOnStandIn(m_scope, kUid, kAk, kSk));
-    HttpFunc::setDevice(QStringLiteral("DEVICE-ORDERS"));
-    HttpFunc::setTimeoutForTesting(0);
-}
-
-void TestOrderRequests::cleanup()
-{
-    HttpFunc::setTimeoutForTesting(0);
-}
-
-bool TestOrderRequests::run(TaskPool& pool, int type, const QStringList& args, int requests)
-{
-    return runTaskAgainstStandIn(pool, m_scope, type, args, requests);
-}
 
 QStringList TestOrderRequests::runOnce(int type, const QStringList& args, int requests)
 {
     TaskPool pool;
-    AnswerLog log(&pool);
-    const int before = StandIn::shared().requests(m_scope).size();
-    if (!runTaskAgainstStandIn(pool, m_scope, type, args, before + requests))
+    SignalRecorder log(&pool, kOrderSignals);
+    const int before = StandIn::shared().requests(scope()).size();
+    if (!run(pool, type, args, before + requests))
         return { "run failed" };
-    return log.heard();
+    return log.events();
 }
 
 bool TestOrderRequests::scan(const QString& codeText)
 {
     const QString token = QUrlQuery(QUrl(codeText).query()).queryItemValue("pr");
     QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(StandIn::shared().apiBase(m_scope) + "/wxpay/scan"));
+    QNetworkRequest request(QUrl(apiBase() + "/wxpay/scan"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     QNetworkReply* reply = manager.post(request, "pr=" + QUrl::toPercentEncoding(token));
     QSignalSpy finished(reply, &QNetworkReply::finished);
@@ -213,22 +160,22 @@ void TestOrderRequests::requestsAsRecorded_data()
         << int(TaskType::GetOrder) << QStringList { kUid, course, "C100", "7" }
         << "listJson" + course + "userAddressId7userCouponIdC100"
         << QStringList { "listJson", course, "userAddressId", "7", "userCouponId", "C100" }
-        << QStringList { "order|1|700001|0" };
+        << QStringList { "sigGetOrderReply(true,700001,false)" };
     const QString member = R"([{"dataId":501,"dataType":3}])";
     QTest::newRow("28 member package, empty coupon, empty address sent as 0")
         << int(TaskType::GetOrder) << QStringList { kUid, member, "", "" }
         << "listJson" + member + "userAddressId0userCouponId"
         << QStringList { "listJson", member, "userAddressId", "0", "userCouponId", "" }
-        << QStringList { "order|1|700001|0" };
+        << QStringList { "sigGetOrderReply(true,700001,false)" };
     const QString two = R"([{"dataId":3101,"dataType":1},{"dataId":88,"dataType":2}])";
     QTest::newRow("28 two items, the list sent unchanged")
         << int(TaskType::GetOrder) << QStringList { kUid, two, "C100", "0" }
         << "listJson" + two + "userAddressId0userCouponIdC100"
         << QStringList { "listJson", two, "userAddressId", "0", "userCouponId", "C100" }
-        << QStringList { "order|1|700001|0" };
+        << QStringList { "sigGetOrderReply(true,700001,false)" };
     QTest::newRow("29 WX payment text") << int(TaskType::GetPayQrCode) << QStringList { kUid, "790001", "WX" }
                                         << "orderId790001" << QStringList { "orderId", "790001" }
-                                        << QStringList { "pay|1|WX79000102|weixin://wxpay/bizpayurl?pr=PWX79000102|WX" };
+                                        << QStringList { "sigGetQRcodeContentReply(true,WX79000102,weixin://wxpay/bizpayurl?pr=PWX79000102,WX)" };
     QTest::newRow("30 trade not paid") << int(TaskType::QueryOrderState) << QStringList { kUid, "WX79000101" }
                                        << "out_trade_noWX79000101" << QStringList { "out_trade_no", "WX79000101" }
                                        << QStringList { kNotPaid };
@@ -245,9 +192,9 @@ void TestOrderRequests::requestsAsRecorded()
     QFETCH(QStringList, fields);
     QFETCH(QStringList, heard);
     TaskPool pool;
-    AnswerLog log(&pool);
+    SignalRecorder log(&pool, kOrderSignals);
     QVERIFY(run(pool, type, args, 1));
-    const QJsonObject r = StandIn::shared().requests(m_scope).at(0).toObject();
+    const QJsonObject r = StandIn::shared().requests(scope()).at(0).toObject();
     QCOMPARE(r.value("method").toString(), QStringLiteral("POST"));
     QCOMPARE(r.value("path").toString(), pathOf(type));
     QCOMPARE(r.value("query").toString(), QString());
@@ -265,27 +212,27 @@ void TestOrderRequests::requestsAsRecorded()
     for (int i = 0; i + 1 < fields.size(); i += 2)
         body << fields.at(i) + "=" + QString::fromLatin1(QUrl::toPercentEncoding(fields.at(i + 1)));
     QCOMPARE(r.value("body").toString(), body.join('&'));
-    QCOMPARE(log.heard(), heard);
+    QCOMPARE(log.events(), heard);
 }
 
 void TestOrderRequests::purchaseFromOrderToPayment()
 {
     QCOMPARE(runOnce(TaskType::GetOrder, { kUid, R"([{"dataId":502,"dataType":3}])", "C200", "" }),
-             QStringList { "order|1|700001|0" });
-    const QString first = "pay|1|WX70000101|weixin://wxpay/bizpayurl?pr=PWX70000101|WX";
+             QStringList { "sigGetOrderReply(true,700001,false)" });
+    const QString first = "sigGetQRcodeContentReply(true,WX70000101,weixin://wxpay/bizpayurl?pr=PWX70000101,WX)";
     QCOMPARE(runOnce(TaskType::GetPayQrCode, { kUid, "700001", "WX" }), QStringList { first });
     QCOMPARE(runOnce(TaskType::QueryOrderState, { kUid, "WX70000101" }), QStringList { kNotPaid });
     // The code expired: a fresh one has a trade number of its own, and that one is paid.
-    const QString second = "pay|1|WX70000102|weixin://wxpay/bizpayurl?pr=PWX70000102|WX";
+    const QString second = "sigGetQRcodeContentReply(true,WX70000102,weixin://wxpay/bizpayurl?pr=PWX70000102,WX)";
     QCOMPARE(runOnce(TaskType::GetPayQrCode, { kUid, "700001", "WX" }), QStringList { second });
-    QVERIFY(scan(second.section('|', 3, 3)));
+    QVERIFY(scan(second.section(',', 2, 2)));
     QCOMPARE(runOnce(TaskType::QueryOrderState, { kUid, "WX70000102" }), QStringList { kPaid });
     QCOMPARE(runOnce(TaskType::QueryOrderState, { kUid, "WX70000101" }), QStringList { kNotPaid });
     // A paid order has no payment text any more (40005).
     QCOMPARE(runOnce(TaskType::GetPayQrCode, { kUid, "700001", "WX" }), QStringList { kPayFailed });
     // The next order gets the next id.
     QCOMPARE(runOnce(TaskType::GetOrder, { kUid, R"([{"dataId":88,"dataType":2}])", "", "7" }),
-             QStringList { "order|1|700002|0" });
+             QStringList { "sigGetOrderReply(true,700002,false)" });
 }
 
 // --- order replies ---
@@ -294,9 +241,9 @@ void TestOrderRequests::orderReplies_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QStringList>("heard");
-    QTest::newRow("number") << R"({"code":10000,"msg":"ok","data":12345})" << QStringList { "order|1|12345|0" };
-    QTest::newRow("beyond 32 bits") << R"({"code":10000,"data":4294967296})" << QStringList { "order|1|4294967296|0" };
-    QTest::newRow("fraction: its whole part") << R"({"code":10000,"data":12345.75})" << QStringList { "order|1|12345|0" };
+    QTest::newRow("number") << R"({"code":10000,"msg":"ok","data":12345})" << QStringList { "sigGetOrderReply(true,12345,false)" };
+    QTest::newRow("beyond 32 bits") << R"({"code":10000,"data":4294967296})" << QStringList { "sigGetOrderReply(true,4294967296,false)" };
+    QTest::newRow("fraction: its whole part") << R"({"code":10000,"data":12345.75})" << QStringList { "sigGetOrderReply(true,12345,false)" };
     // Without a numeric order id there is nothing to pay: the failure answer.
     QTest::newRow("id as text") << R"({"code":10000,"data":"12345"})" << QStringList { kOrderFailed };
     QTest::newRow("null") << R"({"code":10000,"data":null})" << QStringList { kOrderFailed };
@@ -304,9 +251,9 @@ void TestOrderRequests::orderReplies_data()
     QTest::newRow("object") << R"({"code":10000,"data":{"orderId":12345}})" << QStringList { kOrderFailed };
     QTest::newRow("too large for any id") << R"({"code":10000,"data":1e300})" << QStringList { kOrderFailed };
     QTest::newRow("10003: pending first, then the refusal")
-        << R"({"code":10003,"msg":"exists","data":null})" << QStringList { "order|1||1", kOrderFailed };
+        << R"({"code":10003,"msg":"exists","data":null})" << QStringList { "sigGetOrderReply(true,,true)", kOrderFailed };
     QTest::newRow("10003 with an id: still no id") << R"({"code":10003,"data":12345})"
-                                                   << QStringList { "order|1||1", kOrderFailed };
+                                                   << QStringList { "sigGetOrderReply(true,,true)", kOrderFailed };
     QTest::newRow("43001 without sigFalseCode") << R"({"code":43001,"msg":"x","data":null})" << QStringList { kOrderFailed };
     QTest::newRow("43002 without sigFalseCode") << R"({"code":43002,"data":12345})" << QStringList { kOrderFailed };
     QTest::newRow("code as text") << R"({"code":"10000","data":12345})" << QStringList { kOrderFailed };
@@ -317,7 +264,7 @@ void TestOrderRequests::orderReplies()
 {
     QFETCH(QString, body);
     QFETCH(QStringList, heard);
-    QVERIFY(StandIn::shared().setFault(m_scope, kOrderPath, "body", body));
+    QVERIFY(StandIn::shared().setFault(scope(), kOrderPath, "body", body));
     QCOMPARE(runOnce(TaskType::GetOrder, goodArgs(TaskType::GetOrder)), heard);
 }
 
@@ -326,7 +273,7 @@ void TestOrderRequests::orderRefusals_data()
     QTest::addColumn<QString>("uid");  // "guest": signed out
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("heard");
-    const QStringList pending { "order|1||1", kOrderFailed };
+    const QStringList pending { "sigGetOrderReply(true,,true)", kOrderFailed };
     QTest::newRow("already bought") << kUid << QStringList { kUid, R"([{"dataId":89,"dataType":2}])", "", "" } << pending;
     QTest::newRow("open order") << kUid << QStringList { kUid, R"([{"dataId":88,"dataType":2},{"dataId":503,"dataType":3}])", "", "" }
                                 << pending;
@@ -352,9 +299,9 @@ void TestOrderRequests::orderRefusals()
     if (uid == "guest")
         HttpFunc::setGuestCredentials();
     else if (uid != kUid)
-        QVERIFY(signInOnStandIn(m_scope, uid, "AK-orders-elsewhere", "sk-elsewhere"));
+        QVERIFY(signInOnStandIn(scope(), uid, "AK-orders-elsewhere", "sk-elsewhere"));
     QCOMPARE(runOnce(TaskType::GetOrder, args), heard);
-    QVERIFY(StandIn::shared().requests(m_scope).at(0).toObject().value("verified").toBool());
+    QVERIFY(StandIn::shared().requests(scope()).at(0).toObject().value("verified").toBool());
 }
 
 // --- payment texts ---
@@ -366,18 +313,18 @@ void TestOrderRequests::payTextReplies_data()
     QTest::addColumn<QStringList>("heard");
     const QString order = QStringLiteral("790001");
     QTest::newRow("trade number and text") << R"({"code":10000,"data":{"out_trade_no":"T1","code_url":"weixin://x"}})"
-                                           << order << QStringList { "pay|1|T1|weixin://x|WX" };
+                                           << order << QStringList { "sigGetQRcodeContentReply(true,T1,weixin://x,WX)" };
     QTest::newRow("no code_url") << R"({"code":10000,"data":{"out_trade_no":"T1"}})" << order
-                                 << QStringList { "pay|1|T1||WX" };
-    QTest::newRow("empty data object") << R"({"code":10000,"data":{}})" << order << QStringList { "pay|1|||WX" };
+                                 << QStringList { "sigGetQRcodeContentReply(true,T1,,WX)" };
+    QTest::newRow("empty data object") << R"({"code":10000,"data":{}})" << order << QStringList { "sigGetQRcodeContentReply(true,,,WX)" };
     QTest::newRow("values that are not texts are left empty")
-        << R"({"code":10000,"data":{"out_trade_no":123,"code_url":null}})" << order << QStringList { "pay|1|||WX" };
+        << R"({"code":10000,"data":{"out_trade_no":123,"code_url":null}})" << order << QStringList { "sigGetQRcodeContentReply(true,,,WX)" };
     QTest::newRow("names this order as a number")
         << R"({"code":10000,"data":{"orderId":790001,"out_trade_no":"T1","code_url":"u"}})" << order
-        << QStringList { "pay|1|T1|u|WX" };
+        << QStringList { "sigGetQRcodeContentReply(true,T1,u,WX)" };
     QTest::newRow("names this order as a text")
         << R"({"code":10000,"data":{"orderId":"790001","out_trade_no":"T1","code_url":"u"}})" << order
-        << QStringList { "pay|1|T1|u|WX" };
+        << QStringList { "sigGetQRcodeContentReply(true,T1,u,WX)" };
     QTest::newRow("names another order") << R"({"code":10000,"data":{"orderId":790002,"out_trade_no":"T1","code_url":"u"}})"
                                          << order << QStringList { kPayFailed };
     QTest::newRow("data a list") << R"({"code":10000,"data":[{"out_trade_no":"T1"}]})" << order << QStringList { kPayFailed };
@@ -397,7 +344,7 @@ void TestOrderRequests::payTextReplies()
     QFETCH(QString, orderId);
     QFETCH(QStringList, heard);
     if (!body.isEmpty())
-        QVERIFY(StandIn::shared().setFault(m_scope, kPayPath, "body", body));
+        QVERIFY(StandIn::shared().setFault(scope(), kPayPath, "body", body));
     QCOMPARE(runOnce(TaskType::GetPayQrCode, { kUid, orderId, "WX" }), heard);
 }
 
@@ -406,7 +353,7 @@ void TestOrderRequests::payKinds_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("requests");
     QTest::addColumn<QStringList>("heard");
-    QTest::newRow("WX") << "WX" << 1 << QStringList { "pay|1|WX79000102|weixin://wxpay/bizpayurl?pr=PWX79000102|WX" };
+    QTest::newRow("WX") << "WX" << 1 << QStringList { "sigGetQRcodeContentReply(true,WX79000102,weixin://wxpay/bizpayurl?pr=PWX79000102,WX)" };
     // Only WeChat Pay has an address: any other kind sends nothing and fails at once.
     QTest::newRow("ZFB") << "ZFB" << 0 << QStringList { kPayFailed };
     QTest::newRow("wx in lower case") << "wx" << 0 << QStringList { kPayFailed };
@@ -419,7 +366,7 @@ void TestOrderRequests::payKinds()
     QFETCH(int, requests);
     QFETCH(QStringList, heard);
     QCOMPARE(runOnce(TaskType::GetPayQrCode, { kUid, "790001", kind }, requests), heard);
-    QCOMPARE(StandIn::shared().requests(m_scope).size(), requests);
+    QCOMPARE(StandIn::shared().requests(scope()).size(), requests);
 }
 
 // --- payment state ---
@@ -450,17 +397,17 @@ void TestOrderRequests::stateReplies()
     QFETCH(QString, trade);
     QFETCH(QStringList, heard);
     if (!body.isEmpty())
-        QVERIFY(StandIn::shared().setFault(m_scope, kStatePath, "body", body));
+        QVERIFY(StandIn::shared().setFault(scope(), kStatePath, "body", body));
     QCOMPARE(runOnce(TaskType::QueryOrderState, { kUid, trade }), heard);
 }
 
 void TestOrderRequests::twoStateQueriesAreBothAnswered()
 {
     TaskPool pool;
-    AnswerLog log(&pool);
-    pool.addTask(TaskType::QueryOrderState, { StandIn::shared().apiBase(m_scope), kUid, "WX79000201" });
+    SignalRecorder log(&pool, kOrderSignals);
+    pool.addTask(TaskType::QueryOrderState, { apiBase(), kUid, "WX79000201" });
     QVERIFY(run(pool, TaskType::QueryOrderState, { kUid, "WX79000201" }, 2));
-    QCOMPARE(log.heard(), (QStringList { kPaid, kPaid }));
+    QCOMPARE(log.events(), (QStringList { kPaid, kPaid }));
 }
 
 // --- failures of the transfer ---
@@ -489,7 +436,7 @@ void TestOrderRequests::failedTransfers()
     QFETCH(QVariant, value);
     if (kind == "hang")
         HttpFunc::setTimeoutForTesting(400);
-    QVERIFY(StandIn::shared().setFault(m_scope, pathOf(type), kind, value, 1));
+    QVERIFY(StandIn::shared().setFault(scope(), pathOf(type), kind, value, 1));
     // Still exactly one answer: the type's failure.
     QCOMPARE(runOnce(type, goodArgs(type)), QStringList { failureOf(type) });
 }
@@ -509,7 +456,7 @@ void TestOrderRequests::shortArgumentLists()
     QFETCH(int, type);
     QFETCH(QStringList, args);
     QCOMPARE(runOnce(type, args, 0), QStringList { failureOf(type) });
-    QCOMPARE(StandIn::shared().requests(m_scope).size(), 0);
+    QCOMPARE(StandIn::shared().requests(scope()).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestOrderRequests)

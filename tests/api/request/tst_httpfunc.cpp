@@ -3,8 +3,9 @@
 #include "api/requestsigner.h"
 #include "api/task.h"
 #include "core/util/transferlimits.h"
-#include "standin.h"
-#include "standinsession.h"
+#include "tests/support/api/standinsession.h"
+#include "tests/support/api/standintest.h"
+#include "tests/support/standin.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -12,14 +13,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-class TestHttpFunc : public QObject
+class TestHttpFunc : public StandInTest
 {
     Q_OBJECT
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    TestHttpFunc() : StandInTest(QStringLiteral("http"), QStringLiteral("DEV-1")) {}
 
+private slots:
     void guestGetCarriesTheFixedHeaders();
     void signedRequestsPassTheServersCheck_data();
     void signedRequestsPassTheServersCheck();
@@ -36,42 +36,23 @@ private slots:
 private:
     void signIn(const QString& uid, const QString& ak, const QString& sk);
     QJsonObject lastRequest();
-    QString m_scope;
 };
-
-void TestHttpFunc::initTestCase()
-{
-    QVERIFY2(StandIn::shared().isAvailable(), "stand-in service not running");
-}
-
-void TestHttpFunc::init()
-{
-    m_scope = StandIn::uniqueScope(QStringLiteral("http"));
-    HttpFunc::setGuestCredentials();
-    HttpFunc::setDevice(QStringLiteral("DEV-1"));
-}
-
-void TestHttpFunc::cleanup()
-{
-    HttpFunc::setTimeoutForTesting(0);
-    TransferLimits::resetToDefaults();
-}
 
 void TestHttpFunc::signIn(const QString& uid, const QString& ak, const QString& sk)
 {
-    QVERIFY(signInOnStandIn(m_scope, uid, ak, sk));
+    QVERIFY(signInOnStandIn(scope(), uid, ak, sk));
 }
 
 QJsonObject TestHttpFunc::lastRequest()
 {
-    const QJsonArray all = StandIn::shared().requests(m_scope);
+    const QJsonArray all = StandIn::shared().requests(scope());
     return all.isEmpty() ? QJsonObject() : all.last().toObject();
 }
 
 void TestHttpFunc::guestGetCarriesTheFixedHeaders()
 {
     HttpFunc http;
-    http.setUrl(StandIn::shared().apiBase(m_scope) + "/echo?a=1");
+    http.setUrl(apiBase() + "/echo?a=1");
     QByteArray body;
     QCOMPARE(http.get("a1", body), int(HttpResult::Ok));
     QCOMPARE(QJsonDocument::fromJson(body).object().value("code").toInt(), 10000);
@@ -116,7 +97,7 @@ void TestHttpFunc::signedRequestsPassTheServersCheck()
     QByteArray body;
     const Task::Params params { { "grade_id", "3" }, { "page_num", "1" } };
     if (post) {
-        http.setUrl(StandIn::shared().apiBase(m_scope) + "/echo");
+        http.setUrl(apiBase() + "/echo");
         const QByteArray canonical = Task::canonicalOf(params);
         QCOMPARE(http.post(Task::formBody(params), QCryptographicHash::hash(canonical, QCryptographicHash::Md5), body),
                  int(HttpResult::Ok));
@@ -124,7 +105,7 @@ void TestHttpFunc::signedRequestsPassTheServersCheck()
         QCOMPARE(headers.value("Content-MD5").toString().toLatin1(), RequestSigner::md5Hex(canonical));
         QCOMPARE(headers.value("Content-Length").toString(), QString::number(Task::formBody(params).size()));
     } else {
-        http.setUrl(StandIn::shared().apiBase(m_scope) + "/echo?grade_id=3&page_num=1");
+        http.setUrl(apiBase() + "/echo?grade_id=3&page_num=1");
         QCOMPARE(http.get(Task::canonicalOf(params), body), int(HttpResult::Ok));
     }
     const QJsonObject request = lastRequest();
@@ -134,12 +115,12 @@ void TestHttpFunc::signedRequestsPassTheServersCheck()
 
 void TestHttpFunc::wrongSecretIsRejected()
 {
-    QVERIFY(StandIn::shared().setCredentials(m_scope, "777", "AK-777", "right"));
+    QVERIFY(StandIn::shared().setCredentials(scope(), "777", "AK-777", "right"));
     HttpFunc::setAk("AK-777");
     HttpFunc::setSk("wrong");
     HttpFunc::setUid("777");
     HttpFunc http;
-    http.setUrl(StandIn::shared().apiBase(m_scope) + "/echo?x=1");
+    http.setUrl(apiBase() + "/echo?x=1");
     QByteArray body = "untouched";
     QCOMPARE(http.get("x1", body), int(HttpResult::NetworkError));
     QCOMPARE(body, QByteArray("untouched"));
@@ -154,16 +135,16 @@ void TestHttpFunc::reservedCharactersInValuesArriveIntact()
     QByteArray body;
     {
         HttpFunc http;
-        http.setUrl(Task::fillUrl("%1/echo?name=%2&other=%3", { StandIn::shared().apiBase(m_scope), value, "x" }));
+        http.setUrl(Task::fillUrl("%1/echo?name=%2&other=%3", { apiBase(), value, "x" }));
         QCOMPARE(http.get(Task::canonicalOf(params), body), int(HttpResult::Ok));
     }
     {
         HttpFunc http;
-        http.setUrl(StandIn::shared().apiBase(m_scope) + "/echo");
+        http.setUrl(apiBase() + "/echo");
         QCOMPARE(http.post(Task::formBody(params), QCryptographicHash::hash(Task::canonicalOf(params), QCryptographicHash::Md5), body),
                  int(HttpResult::Ok));
     }
-    const QJsonArray requests = StandIn::shared().requests(m_scope);
+    const QJsonArray requests = StandIn::shared().requests(scope());
     QCOMPARE(requests.size(), 2);
     for (const QJsonValue& r : requests) {
         const QJsonObject request = r.toObject();
@@ -196,10 +177,10 @@ void TestHttpFunc::statusMapping()
     QFETCH(QVariant, value);
     QFETCH(int, result);
     QFETCH(int, statusSignal);
-    QVERIFY(StandIn::shared().setFault(m_scope, "/fault", kind, value, 1));
+    QVERIFY(StandIn::shared().setFault(scope(), "/fault", kind, value, 1));
     HttpFunc http;
     QSignalSpy statusSpy(&http, &HttpFunc::sigHttpReplyErrorCode);
-    http.setUrl(StandIn::shared().apiBase(m_scope) + "/fault");
+    http.setUrl(apiBase() + "/fault");
     QByteArray body;
     QCOMPARE(http.get(QByteArray(), body), result);
     if (statusSignal < 0) {
@@ -211,16 +192,16 @@ void TestHttpFunc::statusMapping()
     if (result == HttpResult::Ok)
         QVERIFY(!body.isEmpty());
     // Nothing is retried or followed.
-    QCOMPARE(StandIn::shared().requests(m_scope).size(), 1);
+    QCOMPARE(StandIn::shared().requests(scope()).size(), 1);
 }
 
 void TestHttpFunc::silentServerTimesOut()
 {
     HttpFunc::setTimeoutForTesting(800);
-    QVERIFY(StandIn::shared().setFault(m_scope, "/silent", "hang", 5000, 1));
+    QVERIFY(StandIn::shared().setFault(scope(), "/silent", "hang", 5000, 1));
     HttpFunc http;
     QSignalSpy timeoutSpy(&http, &HttpFunc::sigHttpTimeout);
-    http.setUrl(StandIn::shared().apiBase(m_scope) + "/silent");
+    http.setUrl(apiBase() + "/silent");
     QByteArray body = "kept";
     QCOMPARE(http.get(QByteArray(), body), int(HttpResult::Timeout));
     QCOMPARE(body, QByteArray("kept"));
@@ -242,11 +223,12 @@ void TestHttpFunc::replyLimit()
 {
     QFETCH(int, below);
     QFETCH(int, result);
+    const auto restore = qScopeGuard([] { TransferLimits::resetToDefaults(); });
     const QByteArray reply = QByteArray("{\"code\":10000,\"msg\":\"") + QByteArray(5000, 'x') + "\"}";
-    QVERIFY(StandIn::shared().setFault(m_scope, "/large", "body", QString::fromLatin1(reply), 1));
+    QVERIFY(StandIn::shared().setFault(scope(), "/large", "body", QString::fromLatin1(reply), 1));
     QVERIFY(TransferLimits::setMaxReplyBytes(reply.size() - below));
     HttpFunc http;
-    http.setUrl(StandIn::shared().apiBase(m_scope) + "/large");
+    http.setUrl(apiBase() + "/large");
     QByteArray body = "kept";
     QCOMPARE(http.get(QByteArray(), body), result);
     QCOMPARE(body, result == HttpResult::Ok ? reply : QByteArray("kept"));
@@ -270,11 +252,11 @@ void TestHttpFunc::secretWithUnusableUserIdIsNotSent()
     HttpFunc::setSk("secret");
     HttpFunc::setUid("not-a-number");
     HttpFunc http;
-    http.setUrl(StandIn::shared().apiBase(m_scope) + "/echo");
+    http.setUrl(apiBase() + "/echo");
     QByteArray body;
     QCOMPARE(http.get(QByteArray(), body), int(HttpResult::NetworkError));
     QCOMPARE(http.post("a=1", QByteArray(16, '\0'), body), int(HttpResult::NetworkError));
-    QCOMPARE(StandIn::shared().requests(m_scope).size(), 0);
+    QCOMPARE(StandIn::shared().requests(scope()).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHttpFunc)

@@ -4,8 +4,9 @@
 #include "api/taskpool.h"
 #include "core/util/transferlimits.h"
 #include "core/util/wiresettings.h"
-#include "signalrecorder.h"
-#include "standin.h"
+#include "tests/support/api/standintest.h"
+#include "tests/support/signalrecorder.h"
+#include "tests/support/standin.h"
 
 #include <QJsonObject>
 #include <QThread>
@@ -19,13 +20,13 @@ const char* const kGradePath = "/app/home/get_grade_knowledge";
 const char* const kCategoryPath = "/app/home/get_desk_ec_category_id";
 }
 
-class TestTaskPool : public QObject
+class TestTaskPool : public StandInTest
 {
     Q_OBJECT
-private slots:
-    void initTestCase();
-    void init();
+public:
+    TestTaskPool() : StandInTest(QStringLiteral("pool"), QStringLiteral("DEVICE-TEST")) {}
 
+private slots:
     void signedTaskRepliesOnTheGuiThread();
     void sixTasksRunFiveAtATime();
     void unknownTypesDoNothing_data();
@@ -36,29 +37,12 @@ private slots:
     void replyAboveTheLimitReportsFailure();
     void everyRelayIsDelivered();
     void tableCoversEveryType();
-
-private:
-    QString m_scope;
 };
-
-void TestTaskPool::initTestCase()
-{
-    QVERIFY2(StandIn::shared().isAvailable(), "stand-in service not running");
-}
-
-void TestTaskPool::init()
-{
-    m_scope = StandIn::uniqueScope(QStringLiteral("pool"));
-    HttpFunc::setGuestCredentials();
-    HttpFunc::setDevice(QStringLiteral("DEVICE-TEST"));
-    HttpFunc::setTimeoutForTesting(0);
-    TransferLimits::resetToDefaults();
-}
 
 void TestTaskPool::signedTaskRepliesOnTheGuiThread()
 {
     StandIn& s = StandIn::shared();
-    QVERIFY(s.setCredentials(m_scope, QStringLiteral("4242"), QStringLiteral("AK-4242"), QStringLiteral("sk-Secret_9")));
+    QVERIFY(s.setCredentials(scope(), QStringLiteral("4242"), QStringLiteral("AK-4242"), QStringLiteral("sk-Secret_9")));
     HttpFunc::setAk(QStringLiteral("AK-4242"));
     HttpFunc::setSk(QStringLiteral("sk-Secret_9"));
     HttpFunc::setUid(QStringLiteral("4242"));
@@ -73,13 +57,13 @@ void TestTaskPool::signedTaskRepliesOnTheGuiThread()
                 ok = success;
                 grades = map;
             });
-    pool.addTask(TaskType::LoadGradeKnowledge, { s.apiBase(m_scope), QStringLiteral("4242"), QStringLiteral("2") });
+    pool.addTask(TaskType::LoadGradeKnowledge, { s.apiBase(scope()), QStringLiteral("4242"), QStringLiteral("2") });
     QTRY_VERIFY_WITH_TIMEOUT(replyThread != nullptr, 15000);
     QCOMPARE(replyThread, QThread::currentThread());
     QVERIFY(ok);
     QVERIFY(!grades.isEmpty());
 
-    const QJsonArray requests = s.requests(m_scope);
+    const QJsonArray requests = s.requests(scope());
     QCOMPARE(requests.size(), 1);
     const QJsonObject request = requests.first().toObject();
     QCOMPARE(request.value("path").toString(), QString(kGradePath));
@@ -90,16 +74,16 @@ void TestTaskPool::signedTaskRepliesOnTheGuiThread()
 void TestTaskPool::sixTasksRunFiveAtATime()
 {
     StandIn& s = StandIn::shared();
-    QVERIFY(s.setFault(m_scope, kCategoryPath, QStringLiteral("delay"), 1500, -1));
+    QVERIFY(s.setFault(scope(), kCategoryPath, QStringLiteral("delay"), 1500, -1));
     TaskPool pool;
     SignalRecorder recorder(&pool);
     for (int i = 0; i < 6; ++i)
-        pool.addTask(TaskType::LoadCategoryDataByGK, { s.apiBase(m_scope), QString::number(i), QStringLiteral("7") });
-    QTRY_COMPARE_WITH_TIMEOUT(s.requests(m_scope).size(), 5, 5000);
+        pool.addTask(TaskType::LoadCategoryDataByGK, { s.apiBase(scope()), QString::number(i), QStringLiteral("7") });
+    QTRY_COMPARE_WITH_TIMEOUT(s.requests(scope()).size(), 5, 5000);
     QCOMPARE(pool.threadPool()->activeThreadCount(), 5);
     QCOMPARE(recorder.total(), 0);
     // The sixth goes out only when one of the first five has finished.
-    QTRY_COMPARE_WITH_TIMEOUT(s.requests(m_scope).size(), 6, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(s.requests(scope()).size(), 6, 10000);
     QVERIFY(recorder.count("sigLoadCategoryDataByGK") >= 1);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.count("sigLoadCategoryDataByGK"), 6, 10000);
 }
@@ -117,11 +101,11 @@ void TestTaskPool::unknownTypesDoNothing()
     QFETCH(int, type);
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    pool.addTask(type, { StandIn::shared().apiBase(m_scope), QStringLiteral("1"), QStringLiteral("2") });
+    pool.addTask(type, { apiBase(), QStringLiteral("1"), QStringLiteral("2") });
     QVERIFY(pool.threadPool()->waitForDone(5000));
     QCoreApplication::processEvents();
     QCOMPARE(recorder.total(), 0);
-    QCOMPARE(StandIn::shared().requests(m_scope).size(), 0);
+    QCOMPARE(StandIn::shared().requests(scope()).size(), 0);
 }
 
 void TestTaskPool::shortArgumentListsReportFailure_data()
@@ -171,13 +155,14 @@ void TestTaskPool::transportFailureStillReports()
 // A reply larger than the reply limit fails like any network error: the type's failure signal.
 void TestTaskPool::replyAboveTheLimitReportsFailure()
 {
+    const auto restore = qScopeGuard([] { TransferLimits::resetToDefaults(); });
     QVERIFY(TransferLimits::setMaxReplyBytes(16));
     TaskPool pool;
     SignalRecorder recorder(&pool);
-    pool.addTask(TaskType::LoadGradeKnowledge, { StandIn::shared().apiBase(m_scope), QStringLiteral("1"), QStringLiteral("2") });
+    pool.addTask(TaskType::LoadGradeKnowledge, { apiBase(), QStringLiteral("1"), QStringLiteral("2") });
     QTRY_COMPARE(recorder.count("sigLoadGradeKnowledge"), 1);
     QCOMPARE(recorder.args("sigLoadGradeKnowledge").first().toBool(), false);
-    QCOMPARE(StandIn::shared().requests(m_scope).size(), 1);
+    QCOMPARE(StandIn::shared().requests(scope()).size(), 1);
 }
 
 void TestTaskPool::everyRelayIsDelivered()
@@ -191,47 +176,47 @@ void TestTaskPool::everyRelayIsDelivered()
     const taskMapStringList lists { { "3", { "7", "8" } } };
     const QVariantMap variants { { "picture", "a.png" } };
 
-    // Each relay is called from a worker thread, as request functions do.
+    // Every signal is queued from a worker thread, as request functions do.
     const QList<QPair<QString, std::function<void()>>> relays {
-        { "sigHttpTimeOut", [&] { task.sigHttpTimeOut("t"); } },
-        { "sigLoginReply", [&] { task.sigLoginReply(true, "a", "b"); } },
-        { "sigImageCodeReply", [&] { task.sigImageCodeReply(true, "a", ""); } },
-        { "sigLogoutReply", [&] { task.sigLogoutReply(true, "m"); } },
-        { "sigLoadTodayLearnListReply", [&] { task.sigLoadTodayLearnListReply(true, "m", rows); } },
-        { "sigDeleteTodayLearnCourseReply", [&] { task.sigDeleteTodayLearnCourseReply(true, "m"); } },
-        { "sigLoadSevenDayLearnReply", [&] { task.sigLoadSevenDayLearnReply(true, "m", rows); } },
-        { "sigLoadTodayTimeReply", [&] { task.sigLoadTodayTimeReply(true, "m", "5"); } },
-        { "sigLoadUserInfoReply", [&] { task.sigLoadUserInfoReply(true, "m", map); } },
-        { "sigUpdateTodayLearnReply", [&] { task.sigUpdateTodayLearnReply(true, "m", "x"); } },
-        { "sigGetCourseUrl", [&] { task.sigGetCourseUrl(true, { "1", "u" }); } },
-        { "sigGetCourseDownUrl", [&] { task.sigGetCourseDownUrl(true, { "1" }, 2); } },
-        { "sigVersionControlReply", [&] { task.sigVersionControlReply(true, "m", map); } },
-        { "sigPrivacyVersionReply", [&] { task.sigPrivacyVersionReply(true, "3"); } },
-        { "sigVersionUpdateReply", [&] { task.sigVersionUpdateReply(true, "m", map); } },
-        { "sigOpenWebUrlReply", [&] { task.sigOpenWebUrlReply(true, "m", "u"); } },
-        { "sigOpenWebViewUrlReply", [&] { task.sigOpenWebViewUrlReply(true, "m", "u"); } },
-        { "sigDealCacheDownFinished", [&] { task.sigDealCacheDownFinished(true, "9"); } },
-        { "sigGetCourseWare", [&] { task.sigGetCourseWare(true, 4, "9", "p"); } },
-        { "sigGetCourseListByChapterId", [&] { task.sigGetCourseListByChapterId(true, "9", rows, 1); } },
-        { "sigSynchronousTutorCourseList", [&] { task.sigSynchronousTutorCourseList(true, "9", rows, rows, 0); } },
-        { "sigGetDictationCourseListById", [&] { task.sigGetDictationCourseListById(true, "9", rows); } },
-        { "sigLoadGradeKnowledge", [&] { task.sigLoadGradeKnowledge(true, "m", lists); } },
-        { "sigFalseCode", [&] { task.sigFalseCode(43001); } },
-        { "sigGetImagecode", [&] { task.sigGetImagecode(true, "138", ""); } },
+        { "sigHttpTimeOut", [&] { task.relay(&TaskPool::sigHttpTimeOut, "t"); } },
+        { "sigLoginReply", [&] { task.relay(&TaskPool::sigLoginReply, true, "a", "b"); } },
+        { "sigImageCodeReply", [&] { task.relay(&TaskPool::sigImageCodeReply, true, "a", ""); } },
+        { "sigLogoutReply", [&] { task.relay(&TaskPool::sigLogoutReply, true, "m"); } },
+        { "sigLoadTodayLearnListReply", [&] { task.relay(&TaskPool::sigLoadTodayLearnListReply, true, "m", rows); } },
+        { "sigDeleteTodayLearnCourseReply", [&] { task.relay(&TaskPool::sigDeleteTodayLearnCourseReply, true, "m"); } },
+        { "sigLoadSevenDayLearnReply", [&] { task.relay(&TaskPool::sigLoadSevenDayLearnReply, true, "m", rows); } },
+        { "sigLoadTodayTimeReply", [&] { task.relay(&TaskPool::sigLoadTodayTimeReply, true, "m", "5"); } },
+        { "sigLoadUserInfoReply", [&] { task.relay(&TaskPool::sigLoadUserInfoReply, true, "m", map); } },
+        { "sigUpdateTodayLearnReply", [&] { task.relay(&TaskPool::sigUpdateTodayLearnReply, true, "m", "x"); } },
+        { "sigGetCourseUrl", [&] { task.relay(&TaskPool::sigGetCourseUrl, true, { "1", "u" }); } },
+        { "sigGetCourseDownUrl", [&] { task.relay(&TaskPool::sigGetCourseDownUrl, true, { "1" }, 2); } },
+        { "sigVersionControlReply", [&] { task.relay(&TaskPool::sigVersionControlReply, true, "m", map); } },
+        { "sigPrivacyVersionReply", [&] { task.relay(&TaskPool::sigPrivacyVersionReply, true, "3"); } },
+        { "sigVersionUpdateReply", [&] { task.relay(&TaskPool::sigVersionUpdateReply, true, "m", map); } },
+        { "sigOpenWebUrlReply", [&] { task.relay(&TaskPool::sigOpenWebUrlReply, true, "m", "u"); } },
+        { "sigOpenWebViewUrlReply", [&] { task.relay(&TaskPool::sigOpenWebViewUrlReply, true, "m", "u"); } },
+        { "sigDealCacheDownFinished", [&] { task.relay(&TaskPool::sigDealCacheDownFinished, true, "9"); } },
+        { "sigGetCourseWare", [&] { task.relay(&TaskPool::sigGetCourseWare, true, 4, "9", "p"); } },
+        { "sigGetCourseListByChapterId", [&] { task.relay(&TaskPool::sigGetCourseListByChapterId, true, "9", rows, 1); } },
+        { "sigSynchronousTutorCourseList", [&] { task.relay(&TaskPool::sigSynchronousTutorCourseList, true, "9", rows, rows, 0); } },
+        { "sigGetDictationCourseListById", [&] { task.relay(&TaskPool::sigGetDictationCourseListById, true, "9", rows); } },
+        { "sigLoadGradeKnowledge", [&] { task.relay(&TaskPool::sigLoadGradeKnowledge, true, "m", lists); } },
+        { "sigFalseCode", [&] { task.relay(&TaskPool::sigFalseCode, 43001); } },
+        { "sigGetImagecode", [&] { task.relay(&TaskPool::sigGetImagecode, true, "138", ""); } },
         { "sigSaveAsUpdateProgress", [&] { task.slotSaveAsUpdateProgress(5, 10); } },
         { "sigSaveAsDownloadResult", [&] { task.slotSaveAsDownloadResult(0); } },
-        { "sigGetOrderReply", [&] { task.sigGetOrderReply(true, "m", true); } },
-        { "sigGetQRcodeContentReply", [&] { task.sigGetQRcodeContentReply(true, "m", "qr", "WX"); } },
-        { "sigQueryOrderStateReply", [&] { task.sigQueryOrderStateReply(true); } },
-        { "sigJingPinOnOff", [&] { task.sigJingPinOnOff("1"); } },
-        { "sigLoadClassList", [&] { task.sigLoadClassList(true, "m", rows); } },
-        { "sigLoadClassWorkList", [&] { task.sigLoadClassWorkList(true, "m", { "1" }, rows); } },
-        { "sigLoadClassWorkDetailList", [&] { task.sigLoadClassWorkDetailList(true, "m", "z", rows); } },
-        { "sigSubmitClassWork", [&] { task.sigSubmitClassWork(true, "m"); } },
-        { "sigLoadUserMemberInfo", [&] { task.sigLoadUserMemberInfo(true, "m", true, rows); } },
-        { "sigGetCacheEndDate", [&] { task.sigGetCacheEndDate(true, { "1", "2025-01-01" }); } },
-        { "sigLoadCategoryDataByGK", [&] { task.sigLoadCategoryDataByGK(true, map); } },
-        { "sigLoadMarketInfo", [&] { task.sigLoadMarketInfo(variants); } },
+        { "sigGetOrderReply", [&] { task.relay(&TaskPool::sigGetOrderReply, true, "m", true); } },
+        { "sigGetQRcodeContentReply", [&] { task.relay(&TaskPool::sigGetQRcodeContentReply, true, "m", "qr", "WX"); } },
+        { "sigQueryOrderStateReply", [&] { task.relay(&TaskPool::sigQueryOrderStateReply, true); } },
+        { "sigJingPinOnOff", [&] { task.relay(&TaskPool::sigJingPinOnOff, "1"); } },
+        { "sigLoadClassList", [&] { task.relay(&TaskPool::sigLoadClassList, true, "m", rows); } },
+        { "sigLoadClassWorkList", [&] { task.relay(&TaskPool::sigLoadClassWorkList, true, "m", { "1" }, rows); } },
+        { "sigLoadClassWorkDetailList", [&] { task.relay(&TaskPool::sigLoadClassWorkDetailList, true, "m", "z", rows); } },
+        { "sigSubmitClassWork", [&] { task.relay(&TaskPool::sigSubmitClassWork, true, "m"); } },
+        { "sigLoadUserMemberInfo", [&] { task.relay(&TaskPool::sigLoadUserMemberInfo, true, "m", true, rows); } },
+        { "sigGetCacheEndDate", [&] { task.relay(&TaskPool::sigGetCacheEndDate, true, { "1", "2025-01-01" }); } },
+        { "sigLoadCategoryDataByGK", [&] { task.relay(&TaskPool::sigLoadCategoryDataByGK, true, map); } },
+        { "sigLoadMarketInfo", [&] { task.relay(&TaskPool::sigLoadMarketInfo, variants); } },
     };
     QtConcurrent::run([&] {
         for (const auto& relay : relays)

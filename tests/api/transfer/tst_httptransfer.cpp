@@ -1,8 +1,8 @@
 #include "api/httptransfer.h"
 
 #include "core/util/storagepaths.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "api/networkconnect.h"
 
-#include "standin.h"
+#include "tests/support/standin.h"
 
 #include <QJsonObject>
 #include <QNetworkReply>

@@ -138,6 +138,9 @@ void TestAccount::initTestCase()
     ContextTask::initialize();
     QVERIFY(ContextTask::taskPoolForTesting());
     QCOMPARE(ContextTask::passportBaseUrl(), kPassport);
+    // Page paths are appended to the site bases: a base written without its final "/" gets one.
+    QCOMPARE(ContextTask::desktopBaseUrl(), kDesktop + QLatin1Char('/'));
+    QCOMPARE(ContextTask::userCenterBaseUrl(), kUserCenter);
 }
 
 void TestAccount::init()

@@ -1,4 +1,4 @@
-#include "rawstore.h"
+#include "tests/support/api/rawstore.h"
 
 #include "core/store/connectionpool.h"
 

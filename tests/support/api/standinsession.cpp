@@ -1,8 +1,8 @@
-#include "standinsession.h"
+#include "tests/support/api/standinsession.h"
 
 #include "api/httpfunc.h"
 #include "api/taskpool.h"
-#include "standin.h"
+#include "tests/support/standin.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "taskrows.h"
+#include "tests/support/api/taskrows.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

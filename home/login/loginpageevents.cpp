@@ -1,0 +1,6 @@
+#include "home/login/loginpageevents.h"
+
+LoginPageEvents::LoginPageEvents(QObject* parent)
+    : QObject(parent)
+{
+}
