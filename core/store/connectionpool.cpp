@@ -229,6 +229,11 @@ bool ConnectionPool::checkFile(QSqlDatabase& db)
     {
         QSqlQuery check(db);
         if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
+            // Only a file SQLite finds damaged (11) or no database (26) is refused; a file that
+            // cannot be read just now (locked, missing access) is checked again at the next borrow.
+            const QString code = check.lastError().nativeErrorCode();
+            if (code != QLatin1String("11") && code != QLatin1String("26"))
+                return false;
             problems << check.lastError().text();
         } else {
             while (check.next()) {
