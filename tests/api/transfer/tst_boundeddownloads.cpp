@@ -125,8 +125,9 @@ void TestBoundedDownloads::serverBehaviour_data()
     const QString endless = QStringLiteral("endless");
     const QString longer = QStringLiteral("longer?length=%1&extra=%2").arg(64 * MiB).arg(448 * MiB);
     const QString longerPlain = QStringLiteral("longer?length=%1&extra=%2&framing=plain").arg(MiB).arg(8 * MiB);
-    const QString shorter = QStringLiteral("shorter?length=%1&sent=%2").arg(1024 * MiB).arg(448 * MiB);
+    const QString shorter = QStringLiteral("shorter?length=%1&sent=%2").arg(500 * MiB).arg(448 * MiB);
     const QString cut = QStringLiteral("cut?sent=%1").arg(448 * MiB);
+    const QString announcedTooLarge = QStringLiteral("longer?length=%1&extra=0&framing=plain").arg(1024 * MiB);
     const QString redirect = QStringLiteral("status?code=302&to=longer%3Flength%3D1000%26extra%3D0");
     const QString noTarget = QStringLiteral("status?code=300");
     const QString error = QStringLiteral("status?code=500");
@@ -139,9 +140,12 @@ void TestBoundedDownloads::serverBehaviour_data()
     QTest::newRow("transfer: longer, behind the body") << "transfer" << longerPlain << int(TransferCode::Ok)
                                                        << "下载成功！" << qint64(MiB);
     QTest::newRow("transfer: shorter than announced") << "transfer" << shorter << int(TransferCode::NetworkError)
-                                                      << "网络请求失败！" << qint64(-1);
+                                                      << "网络请求失败！Connection closed" << qint64(-1);
+    QTest::newRow("transfer: announced above the limit")
+        << "transfer" << announcedTooLarge << int(TransferCode::NetworkError) << "Reply larger than 536870912 bytes"
+        << qint64(-1);
     QTest::newRow("transfer: cut mid-body") << "transfer" << cut << int(TransferCode::NetworkError)
-                                            << "网络请求失败！" << qint64(-1);
+                                            << "网络请求失败！Connection closed" << qint64(-1);
     QTest::newRow("transfer: 302, endless body") << "transfer" << redirect << int(TransferCode::Ok)
                                                  << "下载成功！" << qint64(1000);
     QTest::newRow("transfer: 300 without target") << "transfer" << noTarget << int(TransferCode::NetworkError)
