@@ -202,7 +202,9 @@ void Task::emitFailure()
             relay(&TaskPool::sigGetCourseUrl, false, {});
             break;
         case 1:
-            relay(&TaskPool::sigGetCourseDownUrl, false, {}, 0);
+            // The cache gives the lesson's download place back by the id that leads the answer.
+            relay(&TaskPool::sigGetCourseDownUrl, false,
+                  m_args.size() > 2 ? QStringList { m_args.at(2) } : QStringList(), 0);
             break;
         case 2:
             relay(&TaskPool::sigGetCacheEndDate, false, {});

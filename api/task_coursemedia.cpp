@@ -96,6 +96,8 @@ void Task::getCourseUrl()
             playUrl = stringOf(data, "playAudioUrl");
         endDate = endDateOf(data);
         addresses << lessonId << stringOf(data, "titleUrl") << playUrl;
+    } else if (purpose == PurposeDownload) {
+        addresses << lessonId << QString() << QString();  // no addresses: the download fails
     }
 
     switch (purpose) {

@@ -339,7 +339,16 @@ def _parse_pairs(text):
 # Scopes and their state
 # --------------------------------------------------------------------------------------------
 
-FAULT_KINDS = ("delay", "hang", "status", "redirect", "badjson", "code", "body", "close")
+FAULT_KINDS = ("delay", "hang", "status", "redirect", "badjson", "code", "body", "close",
+               "throttle", "cut", "stall", "noseek")
+# Faults that shape how a file is sent instead of replacing the answer:
+#   throttle  value bytes per second
+#   cut       the first value bytes, then the connection is closed (the length still says all)
+#   stall     the first value bytes, then silence until the client leaves (recorded as a request
+#             of the method "STALL" when the silence begins)
+#   noseek    the whole file with status 200 in chunks: no Range, no length
+MEDIA_FAULT_KINDS = ("throttle", "cut", "stall", "noseek")
+THROTTLE_CHUNK = 16 * 1024
 
 
 class Fault:
@@ -373,6 +382,9 @@ def make_fault(request):
             raise ValueError("delay must be 0..%d ms" % DELAY_LIMIT_MS)
         if kind == "status" and not 200 <= value <= 599:
             raise ValueError("status must be 200..599")
+    elif kind in ("throttle", "cut", "stall"):
+        if not isinstance(value, int) or isinstance(value, bool) or value < (1 if kind == "throttle" else 0):
+            raise ValueError("%s needs a whole number of bytes as value" % kind)
     elif kind in ("redirect", "body"):
         if not isinstance(value, str) or (kind == "redirect" and not value):
             raise ValueError("%s needs a text as value" % kind)
@@ -770,10 +782,14 @@ class Handler(BaseHTTPRequestHandler):
             log.info("scope %r %s %s rejected: %s", scope_name, method, path, req.reason)
 
         fault = scope.take_fault(path)
+        shaping = None
         if fault is not None:
             log.info("scope %r %s %s: fault %s %r", scope_name, method, path, fault.kind, fault.value)
             if fault.kind == "delay":
                 time.sleep(fault.value / 1000.0)
+            elif fault.kind in MEDIA_FAULT_KINDS:
+                shaping = fault
+                req.ignore_range = fault.kind == "noseek"
             else:
                 self.apply_fault(fault, req)
                 return
@@ -782,7 +798,11 @@ class Handler(BaseHTTPRequestHandler):
             self.send(json_response({"code": SIGNATURE_FAILED, "msg": "signature check failed",
                                      "data": None}, 401), method == "HEAD")
             return
-        self.send(self.route(req, op), method == "HEAD")
+        resp = self.route(req, op)
+        if shaping is not None and method != "HEAD" and resp.status in (200, 206):
+            self.send_shaped(resp, shaping, req)
+        else:
+            self.send(resp, method == "HEAD")
 
     def route(self, req, op):
         path = req.path
@@ -807,7 +827,7 @@ class Handler(BaseHTTPRequestHandler):
                 data = req.scope.get_file(name)
                 if data is None:
                     return text_response(404, "no such file\n")
-                return file_response(data, name, self.headers.get("Range"))
+                return file_response(data, name, self.range_of(req))
             return text_response(405, "method not allowed\n")
         if path.startswith("/static/"):
             if method not in ("GET", "HEAD"):
@@ -815,12 +835,66 @@ class Handler(BaseHTTPRequestHandler):
             data = static_file(self.service, path[len("/static/"):])
             if data is None:
                 return text_response(404, "no such file\n")
-            return file_response(data, path, self.headers.get("Range"))
+            return file_response(data, path, self.range_of(req))
         if path.startswith("/loop/"):
             return _loop(req)
         return text_response(404, "not found\n")
 
+    def range_of(self, req):
+        return None if getattr(req, "ignore_range", False) else self.headers.get("Range")
+
     # -- scripted faults
+    def send_shaped(self, resp, fault, req):
+        """Sends a file answer the way a media fault says (see MEDIA_FAULT_KINDS)."""
+        kind = fault.kind
+        body = resp.body
+        self.close_connection = kind in ("cut", "stall")
+        try:
+            self.send_response(200 if kind == "noseek" else resp.status)
+            for name, value in resp.headers:
+                if kind != "noseek":
+                    self.send_header(name, value)
+            self.send_header("Content-Type", resp.content_type)
+            if kind == "noseek":
+                self.send_header("Transfer-Encoding", "chunked")
+            else:
+                self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            if kind == "throttle":
+                # Each piece leaves only when the time for it has come, so that the client never
+                # has more than the rate allows.
+                began = time.monotonic()
+                step = max(1, min(THROTTLE_CHUNK, fault.value // 20))
+                sent = 0
+                while sent < len(body):
+                    chunk = body[sent:sent + step]
+                    ahead = (sent + len(chunk)) / float(fault.value) - (time.monotonic() - began)
+                    if ahead > 0:
+                        time.sleep(ahead)
+                    self.wfile.write(chunk)
+                    self.wfile.flush()
+                    sent += len(chunk)
+            elif kind == "noseek":
+                for first in range(0, len(body), THROTTLE_CHUNK):
+                    chunk = body[first:first + THROTTLE_CHUNK]
+                    self.wfile.write(b"%x\r\n" % len(chunk) + chunk + b"\r\n")
+                self.wfile.write(b"0\r\n\r\n")
+            else:
+                self.wfile.write(body[:fault.value])
+            self.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError, socket.timeout):
+            self.close_connection = True
+            return
+        if kind == "cut":
+            try:
+                self.connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+        elif kind == "stall":
+            req.scope.record({"method": "STALL", "path": req.path, "query": req.query, "params": [],
+                              "headers": {}, "body": "", "verified": None, "reason": None})
+            self.hang()
+
     def apply_fault(self, fault, req):
         head = req.method == "HEAD"
         kind = fault.kind
@@ -1062,13 +1136,46 @@ MEDIA = (
         "-f", "lavfi", "-i", "sine=frequency=440:duration=2",
         "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
         "-movflags", "+faststart"]),
+    # The player windows' clips: a five-second intro, and a lesson with a key frame every second
+    # so that a seek lands within a second of its target.
+    ("intro5.mp4", "mp4", [
+        "-f", "lavfi", "-i", "testsrc2=duration=5:size=320x240:rate=25",
+        "-f", "lavfi", "-i", "sine=frequency=660:duration=5",
+        "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
+        "-movflags", "+faststart"]),
+    ("lesson30.mp4", "mp4", [
+        "-f", "lavfi", "-i", "testsrc=duration=30:size=320x240:rate=25",
+        "-f", "lavfi", "-i", "sine=frequency=440:duration=30",
+        "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "25", "-sc_threshold", "0",
+        "-force_key_frames", "expr:gte(t,n_forced*1)",
+        "-c:a", "aac", "-shortest", "-movflags", "+faststart"]),
     ("audio.mp3", "mp3", [
         "-f", "lavfi", "-i", "sine=frequency=440:duration=3",
         "-f", "lavfi", "-i", "color=c=0x3366cc:size=64x64:duration=1",
         "-map", "0:a", "-map", "1:v", "-frames:v", "1",
         "-c:a", "libmp3lame", "-c:v", "mjpeg", "-disposition:v", "attached_pic",
         "-id3v2_version", "3"]),
+    # the lesson of every listed lesson's cache download: one minute, so that a copy takes a while
+    ("lesson60.mp4", "mp4", [
+        "-f", "lavfi", "-i", "testsrc=duration=60:size=320x240:rate=25",
+        "-f", "lavfi", "-i", "sine=frequency=440:duration=60",
+        "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
+        "-movflags", "+faststart"]),
+    # more streams than a lesson has: a second audio stream and a subtitle after the first audio
+    ("multi.mp4", "mp4", [
+        "-f", "lavfi", "-i", "testsrc=duration=4:size=320x240:rate=25",
+        "-f", "lavfi", "-i", "sine=frequency=440:duration=4",
+        "-f", "lavfi", "-i", "sine=frequency=880:duration=4",
+        "-i", "{workdir}/subtitles.srt",
+        "-map", "0:v", "-map", "1:a", "-map", "2:a", "-map", "3:s",
+        "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac",
+        "-c:s", "mov_text", "-shortest", "-movflags", "+faststart"]),
+    # AAC audio alone
+    ("tone.m4a", "mp4", [
+        "-f", "lavfi", "-i", "sine=frequency=660:duration=3", "-c:a", "aac"]),
 )
+
+SUBTITLES = "1\n00:00:00,500 --> 00:00:02,000\n分数\n\n2\n00:00:02,000 --> 00:00:03,500\n整式\n"
 
 
 def ensure_media(workdir):
@@ -1081,7 +1188,10 @@ def ensure_media(workdir):
     os.makedirs(media, exist_ok=True)
     with open(os.path.join(workdir, "media.lock"), "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        for name, fmt, args in MEDIA:
+        with open(os.path.join(workdir, "subtitles.srt"), "w", encoding="utf-8") as srt:
+            srt.write(SUBTITLES)
+        for name, fmt, raw_args in MEDIA:
+            args = [a.replace("{workdir}", workdir) for a in raw_args]
             target = os.path.join(media, name)
             if os.path.isfile(target):
                 continue

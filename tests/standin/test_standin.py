@@ -614,6 +614,84 @@ class FaultTest(StandInTestCase):
                 self.assertIs(answer["ok"], False)
 
 
+class MediaFaultTest(StandInTestCase):
+    DATA = bytes(range(256)) * 64   # 16 KiB
+
+    def setUp(self):
+        super().setUp()
+        self.request("PUT", "/files/m.bin", self.DATA)
+
+    def raw_get(self, headers="", timeout=10):
+        """Status line and headers, and the body bytes read until the server closes or goes quiet."""
+        sock = socket.create_connection((standin.HOST, self.instance.port), timeout=timeout)
+        try:
+            sock.sendall(("GET /t/%s/files/m.bin HTTP/1.1\r\nHost: x\r\n%s\r\n" % (self.scope, headers)).encode())
+            data = b""
+            try:
+                while True:
+                    chunk = sock.recv(65536)
+                    if not chunk:
+                        break
+                    data += chunk
+            except socket.timeout:
+                pass
+        finally:
+            sock.close()
+        head, _, body = data.partition(b"\r\n\r\n")
+        lines = head.decode("latin-1").split("\r\n")
+        headers = dict(line.lower().split(": ", 1) for line in lines[1:])
+        return lines[0], headers, body
+
+    def test_throttle_keeps_the_rate(self):
+        self.fault("/files/m.bin", "throttle", 32 * 1024, count=1)
+        began = time.monotonic()
+        status, _, body = self.request("GET", "/files/m.bin")
+        self.assertEqual((status, body), (200, self.DATA))
+        self.assertGreaterEqual(time.monotonic() - began, 0.45)
+        self.assertEqual(self.request("GET", "/files/m.bin")[2], self.DATA)
+
+    def test_cut_closes_after_the_bytes(self):
+        self.fault("/files/m.bin", "cut", 1000, count=1)
+        status, headers, body = self.raw_get()
+        self.assertIn(" 200 ", status)
+        self.assertEqual(headers["content-length"], str(len(self.DATA)))
+        self.assertEqual(body, self.DATA[:1000])
+
+    def test_stall_is_recorded_and_holds(self):
+        self.fault("/files/m.bin", "stall", 100, count=1)
+        status, headers, body = self.raw_get("Range: bytes=10-\r\n", timeout=0.5)
+        self.assertIn(" 206 ", status)
+        self.assertEqual(body, self.DATA[10:110])
+        methods = [(r["method"], r["path"]) for r in self.records()]
+        self.assertEqual(methods[-2:], [("GET", "/files/m.bin"), ("STALL", "/files/m.bin")])
+
+    def test_noseek_sends_everything_without_length(self):
+        self.fault("/files/m.bin", "noseek", count=1)
+        status, headers, body = self.request("GET", "/files/m.bin", headers={"Range": "bytes=100-"})
+        self.assertEqual((status, body), (200, self.DATA))
+        self.assertEqual(headers.get("transfer-encoding"), "chunked")
+        self.assertNotIn("content-length", headers)
+        self.assertNotIn("accept-ranges", headers)
+
+    def test_faults_apply_in_order(self):
+        self.fault("/files/m.bin", "delay", 0, count=1)
+        self.fault("/files/m.bin", "cut", 10, count=1)
+        self.assertEqual(self.raw_get()[2], self.DATA)
+        self.assertEqual(self.raw_get()[2], self.DATA[:10])
+        self.assertEqual(self.raw_get()[2], self.DATA)
+
+    def test_invalid_media_faults(self):
+        for request in ({"path": "/x", "kind": "throttle", "value": 0},
+                        {"path": "/x", "kind": "cut", "value": -1},
+                        {"path": "/x", "kind": "stall", "value": "many"},
+                        {"path": "/x", "kind": "cut", "value": True}):
+            with self.subTest(request):
+                request["scope"] = self.scope
+                status, answer = self.control("fault", request)
+                self.assertEqual(status, 400)
+                self.assertIs(answer["ok"], False)
+
+
 class ControlTest(StandInTestCase):
     def test_ping_and_unknown(self):
         self.assertEqual(self.control("ping", method="GET"), (200, {"ok": True}))
@@ -822,6 +900,10 @@ class CommandLineTest(unittest.TestCase):
         cover = [s for s in song["streams"] if s["codec_type"] == "video"]
         self.assertEqual(len(cover), 1)
         self.assertEqual(cover[0]["disposition"]["attached_pic"], 1)
+        self.assertAlmostEqual(float(probe("lesson60.mp4")["format"]["duration"]), 60.0, delta=0.2)
+        multi = [s["codec_type"] for s in probe("multi.mp4")["streams"]]
+        self.assertEqual(multi, ["video", "audio", "audio", "subtitle"])
+        self.assertEqual([s["codec_name"] for s in probe("tone.m4a")["streams"]], ["aac"])
 
 
 if __name__ == "__main__":

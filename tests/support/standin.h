@@ -33,7 +33,8 @@ public:
 
     bool reset(const QString& scope);
     bool putFile(const QString& scope, const QString& name, const QByteArray& data);
-    // kind: delay, hang, status, redirect, badjson, code, body, close; count -1: until reset.
+    // kind: delay, hang, status, redirect, badjson, code, body, close, and for files throttle
+    // (bytes/s), cut and stall (after value bytes), noseek; count -1: until reset.
     bool setFault(const QString& scope, const QString& path, const QString& kind,
                   const QVariant& value = {}, int count = -1);
     bool setCredentials(const QString& scope, const QString& uid, const QString& ak,

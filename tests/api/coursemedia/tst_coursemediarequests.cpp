@@ -210,7 +210,7 @@ void TestCourseMediaRequests::addressPayloads_data()
     QTest::newRow("data missing, play") << QString("{\"code\":10000}") << "0" << "1"
                                         << QStringList { "sigGetCourseUrl(true,[])" };
     QTest::newRow("data an array, download") << ok.arg("[1,2]") << "1" << "2"
-                                             << QStringList { "sigGetCourseDownUrl(true,[0],2)" };
+                                             << QStringList { "sigGetCourseDownUrl(true,[1001|||0],2)" };
     QTest::newRow("data a text, end date") << ok.arg("\"x\"") << "2" << "1"
                                            << QStringList { "sigGetCacheEndDate(true,[0])" };
     QTest::newRow("addresses of the wrong types")
@@ -255,7 +255,7 @@ void TestCourseMediaRequests::addressFailures_data()
     const QVariant none;
     QTest::newRow("404, play") << "1001" << "status" << QVariant(404) << "0" << QStringList { "sigGetCourseUrl(false,[])" };
     QTest::newRow("404, download") << "1001" << "status" << QVariant(404) << "1"
-                                   << QStringList { "sigGetCourseDownUrl(false,[],0)" };
+                                   << QStringList { "sigGetCourseDownUrl(false,[1001],0)" };
     QTest::newRow("404, end date") << "1001" << "status" << QVariant(404) << "2"
                                    << QStringList { "sigGetCacheEndDate(false,[])" };
     QTest::newRow("404, other purpose") << "1001" << "status" << QVariant(404) << "5" << QStringList {};
@@ -265,7 +265,7 @@ void TestCourseMediaRequests::addressFailures_data()
     QTest::newRow("43001, play") << "1001" << "code" << QVariant(43001) << "0"
                                  << QStringList { "sigGetCourseUrl(false,[])", "sigFalseCode(43001)" };
     QTest::newRow("43001, download") << "1001" << "code" << QVariant(43001) << "1"
-                                     << QStringList { "sigGetCourseDownUrl(false,[],0)", "sigFalseCode(43001)" };
+                                     << QStringList { "sigGetCourseDownUrl(false,[1001],0)", "sigFalseCode(43001)" };
     // A rejected end date passes its code on first; its failure follows when the request ends.
     QTest::newRow("43001, end date: the code, then the failure")
         << "1001" << "code" << QVariant(43001) << "2"
@@ -277,7 +277,7 @@ void TestCourseMediaRequests::addressFailures_data()
     // A body that is no JSON object fails the request like a failed transfer, by its purpose.
     QTest::newRow("broken JSON, play") << "1001" << "badjson" << none << "0" << QStringList { "sigGetCourseUrl(false,[])" };
     QTest::newRow("HTML page with 200, download") << "1001" << "body" << QVariant("<html><body>busy</body></html>") << "1"
-                                                  << QStringList { "sigGetCourseDownUrl(false,[],0)" };
+                                                  << QStringList { "sigGetCourseDownUrl(false,[1001],0)" };
     QTest::newRow("JSON array, end date") << "1001" << "body" << QVariant("[10000]") << "2"
                                           << QStringList { "sigGetCacheEndDate(false,[])" };
 }
@@ -512,7 +512,8 @@ void TestCourseMediaRequests::shortArgumentListsGiveTheExactFailure_data()
                                                    << QStringList { "sigGetCourseUrl(false,[])" };
     QTest::newRow("address for the cache, no curriculum type")
         << int(TaskType::GetCourseUrl) << QStringList { base, "1", "1001", "7", "3", "1" }
-        << QStringList { "sigGetCourseDownUrl(false,[],0)" };
+        // The cache gives the place back by the id that leads the answer, however the request failed.
+        << QStringList { "sigGetCourseDownUrl(false,[1001],0)" };
     QTest::newRow("end date, no curriculum type") << int(TaskType::GetCourseUrl)
                                                   << QStringList { base, "1", "1001", "7", "3", "2" }
                                                   << QStringList { "sigGetCacheEndDate(false,[])" };

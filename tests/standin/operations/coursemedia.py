@@ -8,6 +8,7 @@ that name before (a PDF made with QPdfWriter, say). Lesson 2005 names a file tha
 """
 
 import os
+import re
 
 import standin
 
@@ -22,6 +23,19 @@ LESSONS = {
     "1003": {"playVideoUrl": "/static/lesson.mp4", "playAudioUrl": "/static/audio.mp3",
              "titleUrl": "/static/intro.mp4", "memberEndDate": 1767225600123.75},
 }
+
+# Every lesson that the stand-in's lists name (today's list 8001xx, the course lists 9xxxxx, the
+# homework 7001xx) has addresses too: the one-minute lesson video and audio.mp3, with the intro
+# clip or the picture as title address by the curriculum type asked for.
+LISTED_LESSON = re.compile(r"(8001[0-9][0-9]|9[0-9]{5}|7001[0-9][0-9])\Z")
+
+
+def _listed_lesson(lesson_id, curriculum):
+    if not LISTED_LESSON.match(lesson_id):
+        return None
+    title = "/static/image.png" if curriculum == "2" else "/static/intro.mp4"
+    return {"playVideoUrl": "/static/lesson60.mp4", "playAudioUrl": "/static/audio.mp3", "titleUrl": title}
+
 
 TEXT = "分数的初步认识：把一个整体平均分成几份，每份是它的几分之一。"
 HTML = "<h1>练习答案</h1><p>1. 二分之一</p><p>2. 三分之一</p>"
@@ -93,7 +107,7 @@ def get_url(req):
     curriculum = req.arg("curriculum_type", "")
     if not curriculum.lstrip("-").isdigit():
         raise standin.ApiError(40001, "curriculum_type must be a number")
-    lesson = LESSONS.get(req.arg("data_id", ""))
+    lesson = LESSONS.get(req.arg("data_id", "")) or _listed_lesson(req.arg("data_id", ""), curriculum)
     if lesson is None:
         raise standin.ApiError(40004, "no such lesson")
     origin = _origin(req)
