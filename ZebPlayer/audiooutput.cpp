@@ -1,5 +1,7 @@
 #include "ZebPlayer/audiooutput.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -20,6 +22,13 @@ extern "C" {
 
 namespace {
 const uint64_t kDownmixBits = AV_CH_STEREO_LEFT | AV_CH_STEREO_RIGHT;
+const double kNoLeadIn = std::numeric_limits<double>::quiet_NaN();
+// Gaps shorter than this before the first sound are not filled.
+const double kLeadInTolerance = 0.002;
+// Longest silence put in front of a late sound (its bytes must fit in an int).
+const double kMaxLeadIn = 600.0;
+// Requests decoded ahead beyond the one being served.
+const int kDecodeAheadRequests = 12;
 
 uint64_t defaultLayoutMask(int channels)
 {
@@ -38,8 +47,9 @@ int maskChannels(uint64_t mask)
     return n;
 }
 
-// Converts one decoded frame into the buffer the device reads. Bytes, or -1 to drop the frame.
-int convertFrame(PlaybackState* s, AVFrame* frame)
+// Converts one decoded frame into `out` (at most `capacity` bytes) in the device's format. Bytes,
+// or -1 to drop the frame.
+int convertFrame(PlaybackState* s, AVFrame* frame, uint8_t* out, int capacity)
 {
     const int channels = frame->ch_layout.nb_channels;
     uint64_t mask = 0;
@@ -77,23 +87,46 @@ int convertFrame(PlaybackState* s, AVFrame* frame)
 
     const int bytesPerSample = av_get_bytes_per_sample(s->audioTarget.format);
     if (s->swrContext) {
-        const int capacity = PlaybackState::kAudioBufferStoreSize / s->audioTarget.channels / bytesPerSample;
-        uint8_t* out = s->audioBufferStore;
-        const int n = swr_convert(s->swrContext, &out, capacity,
+        const int samples = capacity / s->audioTarget.channels / bytesPerSample;
+        const int n = swr_convert(s->swrContext, &out, samples,
                                   const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
         if (n < 0) {
             ZLOG << "swr_convert failed:" << zeblog::errorText(n);
             return -1;
         }
-        if (n == capacity) {
+        if (n == samples) {
             ZLOG << "audio buffer is probably too small";
             swr_init(s->swrContext);
         }
-        s->audioBuffer = s->audioBufferStore;
         return n * s->audioTarget.channels * bytesPerSample;
     }
-    s->audioBuffer = frame->data[0];
-    return av_samples_get_buffer_size(nullptr, channels, frame->nb_samples, format, 1);
+    const int size = av_samples_get_buffer_size(nullptr, channels, frame->nb_samples, format, 1);
+    if (size < 0 || size > capacity)
+        return -1;
+    std::memcpy(out, frame->data[0], size_t(size));
+    return size;
+}
+
+// Decodes ahead of the device: when what is left of the decoded sound does not cover a request
+// of `len` bytes, enough for this and a few more requests is decoded in one go (decoding a frame
+// costs several times as much when the decoder's data went cold during a sleep).
+void fillAhead(PlaybackState* s, int len)
+{
+    if (s->audioBufferSize - s->audioBufferIndex >= len)
+        return;
+    const int left = s->audioBufferSize - s->audioBufferIndex;
+    std::memmove(s->audioBufferStore, s->audioBufferStore + s->audioBufferIndex, size_t(left));
+    s->audioBufferSize = left;
+    s->audioBufferIndex = 0;
+    s->audioBuffer = s->audioBufferStore;
+    const int wanted = std::min(len * (1 + kDecodeAheadRequests), PlaybackState::kAudioBufferStoreSize / 2);
+    while (s->audioBufferSize < wanted) {
+        double pts = 0;
+        const int bytes = audio_decode_frame(s, &pts);
+        if (bytes < 0)
+            break;
+        s->audioBufferSize += bytes;
+    }
 }
 } // namespace
 
@@ -121,7 +154,8 @@ int audio_decode_frame(PlaybackState* s, double* pts)
             AVFrame* frame = s->audioFrame;
             if (frame->best_effort_timestamp != AV_NOPTS_VALUE)
                 s->audioClock = frame->best_effort_timestamp * timeBase;
-            const int bytes = convertFrame(s, frame);
+            const int bytes = convertFrame(s, frame, s->audioBufferStore + s->audioBufferSize,
+                                           PlaybackState::kAudioBufferStoreSize - s->audioBufferSize);
             if (bytes <= 0 || bytesPerSecond <= 0) {
                 av_frame_unref(frame);
                 continue;
@@ -135,9 +169,18 @@ int audio_decode_frame(PlaybackState* s, double* pts)
                 }
                 s->audioSeekDrop = 0;
                 s->audioSeekReached = true;
+                s->wake(); // the read thread reports it
             }
-            // The frame stays referenced: without a resampler audioBuffer points into it. It is
-            // unreferenced by the next receive.
+            // The first sound after a start or a seek: when it starts later than the point the
+            // playback starts from, silence fills the gap.
+            const double from = s->leadInFrom.exchange(kNoLeadIn);
+            if (!std::isnan(from) && *pts - from > kLeadInTolerance) {
+                const int frameBytes = s->audioTarget.channels * av_get_bytes_per_sample(s->audioTarget.format);
+                const double gap = std::min(*pts - from, kMaxLeadIn);
+                s->leadInBytes = frameBytes > 0 ? int(gap * s->audioTarget.sampleRate) * frameBytes : 0;
+                *pts -= double(s->leadInBytes) / bytesPerSecond;
+            }
+            av_frame_unref(frame);
             return bytes;
         }
 
@@ -153,11 +196,11 @@ int audio_decode_frame(PlaybackState* s, double* pts)
                         s->audioPacketPending = true;
                     continue;
                 }
-                s->audioDrained = true;
+                s->audioDecoderDrained = true;
             }
             return -1;
         }
-        s->audioDrained = false;
+        s->audioDecoderDrained = false;
         if (is_flush_packet(s->audioPacket)) {
             avcodec_flush_buffers(ctx);
             s->audioDrainSent = false;
@@ -181,35 +224,42 @@ void sdl_audio_callback(void* userdata, Uint8* stream, int len)
     auto* s = static_cast<PlaybackState*>(userdata);
     const int64_t callbackTime = av_gettime_relative();
     int written = 0;
+    fillAhead(s, len);
     while (len > 0) {
-        if (s->audioBufferIndex >= s->audioBufferSize) {
-            double pts = 0;
-            const int size = audio_decode_frame(s, &pts);
-            if (size < 0) {
-                // Nothing decoded now: silence for the rest, never a wait inside the callback.
-                std::memset(stream, 0, size_t(len));
-                break;
-            }
-            s->audioBufferSize = size;
-            s->audioBufferIndex = 0;
-        }
-        const int chunk = std::min(len, s->audioBufferSize - s->audioBufferIndex);
-        if (s->stepFrame) {
+        int chunk = 0;
+        if (s->leadInBytes > 0) {
+            chunk = std::min(len, s->leadInBytes);
             std::memset(stream, 0, size_t(chunk));
+            s->leadInBytes -= chunk;
+        } else if (s->audioBufferIndex < s->audioBufferSize) {
+            chunk = std::min(len, s->audioBufferSize - s->audioBufferIndex);
+            if (s->stepFrame) {
+                std::memset(stream, 0, size_t(chunk));
+            } else {
+                std::memcpy(stream, s->audioBufferStore + s->audioBufferIndex, size_t(chunk));
+                audio_scale_volume(stream, chunk, 1, s->volume);
+            }
+            s->audioBufferIndex += chunk;
         } else {
-            std::memcpy(stream, s->audioBuffer + s->audioBufferIndex, size_t(chunk));
-            audio_scale_volume(stream, chunk, 1, s->volume);
+            // Nothing decoded now: silence for the rest, never a wait inside the callback.
+            std::memset(stream, 0, size_t(len));
+            break;
         }
         len -= chunk;
         stream += chunk;
-        s->audioBufferIndex += chunk;
         written += chunk;
     }
+    // The sound has run out once the decoder is drained and everything decoded is handed over.
+    s->audioDrained = s->audioDecoderDrained && s->leadInBytes == 0 && s->audioBufferIndex >= s->audioBufferSize;
 
+    // The position heard at the time of this call: the end of what has been handed over, less
+    // what this call handed over and what the device still holds before it.
     const int bytesPerSecond = s->audioTarget.bytesPerSecond();
     if (written > 0 && bytesPerSecond > 0 && !s->audioSeekDrop) {
-        const double end = s->audioClock - double(s->audioBufferSize - s->audioBufferIndex) / bytesPerSecond;
-        s->setPlayedClock(end - double(written) / bytesPerSecond, end, callbackTime);
+        const int notHandedOver = s->leadInBytes + (s->audioBufferSize - s->audioBufferIndex);
+        const double handedOverEnd = s->audioClock - double(notHandedOver) / bytesPerSecond;
+        const double heard = handedOverEnd - double(written + s->deviceQueueBytes) / bytesPerSecond;
+        s->setPlayedClock(heard, handedOverEnd, callbackTime);
     }
 }
 
@@ -354,6 +404,7 @@ int audio_stream_component_open(PlaybackState* s, SDL_AudioDeviceID* deviceId, i
     s->audioSource = params;
     s->audioTarget = params;
     s->audioHardwareBufferSize = int(have.size);
+    s->deviceQueueBytes = audio_device_queue_bytes(SDL_GetCurrentAudioDriver(), int(have.size));
     AVStream* stream = fc->streams[streamIndex];
     stream->discard = AVDISCARD_DEFAULT;
     s->audioStream = stream;
@@ -362,6 +413,16 @@ int audio_stream_component_open(PlaybackState* s, SDL_AudioDeviceID* deviceId, i
     s->audioPacketPending = false;
     *deviceId = id;
     return 0;
+}
+
+int audio_device_queue_bytes(const char* driver, int bufferBytes)
+{
+    // SDL's file and null drivers take each buffer as the callback hands it over and then wait
+    // while it plays: nothing else is queued. A sound device holds one more buffer.
+    const QByteArray name(driver ? driver : "");
+    if (name == "disk" || name == "dummy")
+        return 0;
+    return bufferBytes;
 }
 
 void audio_device_pause(SDL_AudioDeviceID id, bool pause)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QVector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -20,7 +21,19 @@ extern "C" {
 
 namespace {
 const int64_t kNoBase = INT64_MIN;
-const int64_t kSliceUs = 5000; // a wait is sliced so that pause, quit and seek are seen quickly
+// Longest single wait for a picture's time: the sound clock is read afresh after it.
+const int64_t kMaxWaitUs = 50000;
+// While the sound has not started, the clock is looked at this often.
+const int64_t kSliceUs = 5000;
+// Longest nap while paused: resume, seek and stop wake the thread at once.
+const int64_t kPausedNapUs = 250000;
+// How long a picture waits for the sound to start before it is shown on its own clock (after the
+// start of a file, a seek or a pause; the sound normally starts within a device buffer or two,
+// and the rest is for a slow source).
+const int64_t kSoundStartGraceUs = 1000000;
+// Longest wait for a packet: the read thread wakes the queue when the input ends or the file
+// closes, so this only bounds how late anything else is noticed on an idle queue.
+const int kIdleWaitMs = 500;
 
 // Times pictures by their own time stamps against the monotonic clock (files without sound,
 // and the rest of a file after its sound has ended).
@@ -41,11 +54,14 @@ public:
     {
     }
 
-    // True when the picture is to be shown now; false when a seek made it stale.
+    // True when the picture is to be shown now; false when a seek made it stale. Pictures follow
+    // the sound being heard; before the sound has started (and after it has ended) they follow
+    // their own time stamps.
     bool synchronise(double pts)
     {
         if (s.hasAudio && !audioEnded) {
             for (;;) {
+                const uint64_t ticket = s.napTicket();
                 if (s.quit)
                     return true;
                 if (stale())
@@ -60,15 +76,25 @@ public:
                     pacer.anchor(std::isnan(heard) ? pts : heard, av_gettime_relative());
                     break;
                 }
-                if (!std::isnan(heard) && heard >= pts)
+                if (std::isnan(heard)) {
+                    // Nothing heard yet: wait a little for the sound to start, then go on without.
+                    const int64_t now = av_gettime_relative();
+                    if (graceUntil == kNoBase)
+                        graceUntil = now + kSoundStartGraceUs;
+                    if (now >= graceUntil)
+                        break;
+                    s.nap(ticket, kSliceUs);
+                    continue;
+                }
+                if (heard >= pts)
                     return true;
                 if (!s.hasAudio) {
                     pacer.invalidate(); // the device was lost
                     break;
                 }
-                const int64_t waitUs = std::isnan(heard) ? kSliceUs
-                                                         : std::min<int64_t>(int64_t((pts - heard) * 1e6), kSliceUs);
-                QThread::usleep(unsigned(std::max<int64_t>(waitUs, 50)));
+                // One wait until the picture is due (pause, seek and stop cut it short).
+                s.nap(ticket, std::min<int64_t>(int64_t(std::ceil((pts - heard) * 1e6)), kMaxWaitUs));
+                pacer.invalidate(); // the picture clock starts afresh should the sound stop
             }
         }
         return paceByWallClock(pts);
@@ -77,6 +103,7 @@ public:
     void restart()
     {
         pacer.invalidate();
+        graceUntil = kNoBase;
         audioEnded = false;
     }
 
@@ -100,6 +127,7 @@ private:
             return true;
         }
         for (;;) {
+            const uint64_t ticket = s.napTicket();
             if (s.quit)
                 return true;
             if (stale())
@@ -107,23 +135,23 @@ private:
             if (s.stepFrame)
                 return true;
             if (s.paused) {
-                while (s.paused && !s.quit && !stale())
-                    QThread::msleep(10);
-                if (stale())
-                    return false;
-                pacer.anchor(pts, av_gettime_relative());
+                s.nap(ticket, kPausedNapUs);
+                if (s.paused || s.quit || stale())
+                    continue;
+                pacer.anchor(pts, av_gettime_relative()); // resumed: this picture is due now
                 return true;
             }
             now = av_gettime_relative();
             if (now >= due)
                 return true;
-            QThread::usleep(unsigned(std::min(due - now, kSliceUs)));
+            s.nap(ticket, std::min(due - now, kMaxWaitUs));
         }
     }
 
     PlaybackState& s;
     int& serial;
     WallPacer pacer;
+    int64_t graceUntil = kNoBase; // end of the wait for the sound to start
     bool audioEnded = false;
 };
 
@@ -138,9 +166,45 @@ struct Picture
     bool isNull() const { return yuv.isEmpty() && image.isNull(); }
 };
 
+// Picture buffers that are written again once every receiver has let go of them, so a picture
+// costs a conversion into memory already in use rather than a fresh allocation and its page faults.
+template <typename Buffer>
+class BufferPool
+{
+public:
+    // A buffer nobody else holds that `fits`, or one made by `make` (kept for reuse while the
+    // pool has room). Null when none can be had.
+    template <typename Fits, typename Make>
+    Buffer* take(Fits fits, Make make)
+    {
+        for (Buffer& buffer : m_buffers) {
+            if (buffer.isDetached() && fits(buffer))
+                return &buffer;
+        }
+        for (Buffer& buffer : m_buffers) {
+            if (buffer.isDetached()) {
+                buffer = make(); // another size: the old buffer goes
+                return &buffer;
+            }
+        }
+        if (m_buffers.size() < kSize) {
+            m_buffers.append(make());
+            return &m_buffers.last();
+        }
+        m_spare = make(); // every buffer is still out: this picture gets one of its own
+        return &m_spare;
+    }
+
+private:
+    static const int kSize = 8;
+    QVector<Buffer> m_buffers;
+    Buffer m_spare;
+};
+
 // Converts the decoded frame into the engine's output form (same size). Conversion happens
 // before the frame's time has come, so the picture leaves the moment it is due.
-Picture convertFrame(bool yuv, SwsContext*& sws, const AVFrame* frame)
+Picture convertFrame(bool yuv, SwsContext*& sws, const AVFrame* frame, BufferPool<QByteArray>& yuvBuffers,
+                     BufferPool<QImage>& images)
 {
     Picture picture;
     const int w = frame->width;
@@ -158,20 +222,26 @@ Picture convertFrame(bool yuv, SwsContext*& sws, const AVFrame* frame)
         if (yuv) {
             const int cw = (w + 1) / 2;
             const int ch = (h + 1) / 2;
-            QByteArray buffer(w * h + 2 * cw * ch, Qt::Uninitialized);
-            auto* y = reinterpret_cast<uint8_t*>(buffer.data());
+            const int size = w * h + 2 * cw * ch;
+            QByteArray* buffer = yuvBuffers.take([size](const QByteArray& b) { return b.size() == size; },
+                                                 [size] { return QByteArray(size, Qt::Uninitialized); });
+            if (buffer->size() != size)
+                return picture;
+            auto* y = reinterpret_cast<uint8_t*>(buffer->data());
             uint8_t* planes[4] = {y, y + w * h, y + w * h + cw * ch, nullptr};
             int lines[4] = {w, cw, cw, 0};
             sws_scale(sws, frame->data, frame->linesize, 0, h, planes, lines);
-            picture.yuv = buffer;
+            picture.yuv = *buffer;
         } else {
-            QImage image(w, h, QImage::Format_RGB32);
-            if (image.isNull())
+            const QSize size(w, h);
+            QImage* image = images.take([size](const QImage& i) { return i.size() == size; },
+                                        [size] { return QImage(size, QImage::Format_RGB32); });
+            if (image->isNull())
                 return picture;
-            uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-            int lines[4] = {int(image.bytesPerLine()), 0, 0, 0};
+            uint8_t* planes[4] = {image->bits(), nullptr, nullptr, nullptr};
+            int lines[4] = {int(image->bytesPerLine()), 0, 0, 0};
             sws_scale(sws, frame->data, frame->linesize, 0, h, planes, lines);
-            picture.image = image;
+            picture.image = *image;
         }
     } catch (const std::bad_alloc&) {
         ZLOG << "no memory for a picture of" << w << "x" << h;
@@ -236,15 +306,18 @@ void DecoderThread::run()
     bool drainSent = false;
     int consumedSerial = owner->videoFlushSerialNow();
     FrameTimer timer(s, consumedSerial);
+    BufferPool<QByteArray> yuvBuffers;
+    BufferPool<QImage> imageBuffers;
     if (!frame || !packet) {
         ZLOG << "no memory for the decoder";
         s.quit = true;
     }
 
     while (!s.quit) {
+        const uint64_t ticket = s.napTicket();
         if (s.paused) {
             timer.restart();
-            msleep(10);
+            s.nap(ticket, kPausedNapUs);
             continue;
         }
 
@@ -297,10 +370,11 @@ void DecoderThread::run()
                     continue;
                 }
                 s.videoSeekDropByFrame = 0;
-                emit owner->sigSeekFinished();
+                if (!s.quietSeek)
+                    emit owner->sigSeekFinished();
                 timer.restart();
             }
-            const Picture picture = convertFrame(yuv, sws, frame);
+            const Picture picture = convertFrame(yuv, sws, frame, yuvBuffers, imageBuffers);
             av_frame_unref(frame);
             if (!timer.synchronise(pts))
                 continue;
@@ -331,7 +405,9 @@ void DecoderThread::run()
                 }
                 s.videoDrained = true;
             }
-            msleep(1);
+            // Wait for the next packet rather than poll: an idle decoder (a sound file with a
+            // cover, the end of a file) costs nothing.
+            packet_queue_wait(&s.videoQueue, kIdleWaitMs);
             continue;
         }
         s.videoDrained = false;

@@ -1,5 +1,6 @@
 #include "ZebPlayer/packetqueue.h"
 
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -31,6 +32,7 @@ void packet_queue_init(PacketQueue* q)
     q->packetCount = 0;
     q->byteSize = 0;
     q->newestTime = 0.0;
+    q->wakeups = 0;
     q->mutex = SDL_CreateMutex();
     q->condition = SDL_CreateCond();
 }
@@ -62,32 +64,66 @@ int packet_queue_put(PacketQueue* q, AVPacket* packet)
     return 0;
 }
 
+namespace {
+// Takes the first packet, under the queue's mutex. 1 when one was taken.
+int takeFirst(PacketQueue* q, AVPacket* packet)
+{
+    PacketQueueNode* node = q->first;
+    if (!node)
+        return 0;
+    q->first = node->next;
+    if (!q->first)
+        q->last = nullptr;
+    q->packetCount -= 1;
+    q->byteSize -= node->packet->size;
+    av_packet_unref(packet);
+    av_packet_move_ref(packet, node->packet);
+    freeNode(node);
+    return 1;
+}
+} // namespace
+
 int packet_queue_get(PacketQueue* q, AVPacket* packet, int block)
 {
     if (!q->mutex)
         return 0;
-    int taken = 0;
     SDL_LockMutex(q->mutex);
-    for (;;) {
-        PacketQueueNode* node = q->first;
-        if (node) {
-            q->first = node->next;
-            if (!q->first)
-                q->last = nullptr;
-            q->packetCount -= 1;
-            q->byteSize -= node->packet->size;
-            av_packet_unref(packet);
-            av_packet_move_ref(packet, node->packet);
-            freeNode(node);
-            taken = 1;
-            break;
-        }
-        if (!block)
-            break;
+    int taken = takeFirst(q, packet);
+    while (!taken && block) {
         SDL_CondWait(q->condition, q->mutex);
+        taken = takeFirst(q, packet);
     }
     SDL_UnlockMutex(q->mutex);
     return taken;
+}
+
+int packet_queue_wait(PacketQueue* q, int timeoutMs)
+{
+    if (!q->mutex)
+        return 0;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+    SDL_LockMutex(q->mutex);
+    const int wakeups = q->wakeups;
+    while (!q->first && q->wakeups == wakeups) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            break;
+        SDL_CondWaitTimeout(q->condition, q->mutex, Uint32(left));
+    }
+    const int available = q->first ? 1 : 0;
+    SDL_UnlockMutex(q->mutex);
+    return available;
+}
+
+void packet_queue_wake(PacketQueue* q)
+{
+    if (!q->mutex)
+        return;
+    SDL_LockMutex(q->mutex);
+    q->wakeups += 1;
+    SDL_CondBroadcast(q->condition);
+    SDL_UnlockMutex(q->mutex);
 }
 
 void packet_queue_flush(PacketQueue* q)

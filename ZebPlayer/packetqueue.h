@@ -24,6 +24,7 @@ struct PacketQueue
     std::atomic<double> newestTime{0.0};
     SDL_mutex* mutex = nullptr;
     SDL_cond* condition = nullptr;
+    int wakeups = 0; // counts packet_queue_wake calls, under the mutex
 };
 
 void packet_queue_init(PacketQueue* q);
@@ -31,6 +32,10 @@ void packet_queue_init(PacketQueue* q);
 int packet_queue_put(PacketQueue* q, AVPacket* packet);
 // Moves the first packet into the caller's packet. 1 when a packet was taken, 0 when none.
 int packet_queue_get(PacketQueue* q, AVPacket* packet, int block);
+// Waits at most timeoutMs until the queue holds a packet (1) or packet_queue_wake is called (0),
+// so a waiting consumer also notices a change of state at once. Takes nothing.
+int packet_queue_wait(PacketQueue* q, int timeoutMs);
+void packet_queue_wake(PacketQueue* q);
 void packet_queue_flush(PacketQueue* q);
 void packet_queue_destroy(PacketQueue* q);
 

@@ -1,10 +1,16 @@
 #include "ZebPlayer/playbackstate.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 extern "C" {
 #include <libavutil/time.h>
+}
+
+PlaybackState::PlaybackState()
+    : leadInFrom(std::numeric_limits<double>::quiet_NaN())
+{
 }
 
 void PlaybackState::reset()
@@ -18,21 +24,25 @@ void PlaybackState::reset()
     audioPacket = nullptr;
     audioPacketPending = false;
     audioDrainSent = false;
+    audioDecoderDrained = false;
     swrContext = nullptr;
     videoStreamIndex = -1;
     audioStreamIndex = -1;
+    leadInBytes = 0;
     audioBufferSize = 0;
     audioBufferIndex = 0;
     audioBuffer = nullptr;
     audioSource = AudioParams();
     audioTarget = AudioParams();
     audioHardwareBufferSize = 0;
+    deviceQueueBytes = 0;
     audioClock = 0.0;
     videoClock = 0.0;
     playedClockBase = kInvalidClockBase;
     playedClockLimit = 0.0;
     frameTime = 0.0;
     durationUs = 0;
+    leadInFrom = std::numeric_limits<double>::quiet_NaN();
     audioQueue.first = audioQueue.last = nullptr;
     audioQueue.packetCount = 0;
     audioQueue.byteSize = 0;
@@ -49,6 +59,7 @@ void PlaybackState::reset()
     seekTarget = 0.0;
     videoFlushPending = 0;
     audioSeekReached = false;
+    quietSeek = false;
     stepFrame = false;
     paused = false;
     quit = false;
@@ -61,6 +72,24 @@ void PlaybackState::reset()
     volume = 0.5f;
     owner = nullptr;
     hasAudio = false;
+    videoIsCover = false;
+}
+
+void PlaybackState::nap(uint64_t ticket, int64_t microseconds)
+{
+    if (microseconds <= 0)
+        return;
+    std::unique_lock<std::mutex> lock(m_napMutex);
+    m_napCondition.wait_for(lock, std::chrono::microseconds(microseconds), [&] { return m_wakeups.load() != ticket; });
+}
+
+void PlaybackState::wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_napMutex);
+        m_wakeups.fetch_add(1);
+    }
+    m_napCondition.notify_all();
 }
 
 double PlaybackState::playedClock() const

@@ -1,5 +1,6 @@
 #include "ZebPlayer/playerthread.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -24,17 +25,32 @@ namespace {
 // Read-ahead bounds, tested before every read.
 const int kMaxAudioQueueBytes = 409600;
 const int kMaxVideoQueueBytes = 6553600;
+const int kDefaultNetworkTimeoutMs = 30000;
+// Naps of the read thread: while a queue is full or a local file is paused (the queues hold
+// seconds of data, and every change the thread must react to wakes it), and between tries to
+// read on after the input has ended (20 ms at first, then less and less often).
+const int64_t kFullQueueNapUs = 100000;
+const int64_t kFirstRetryNapUs = 20000;
+const int64_t kLastRetryNapUs = 1000000;
+// More frame threads than this only add delay and memory when playing at normal speed.
+const int kMaxVideoDecoderThreads = 4;
+
+bool isCover(const AVStream* stream)
+{
+    return (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+}
 } // namespace
 
 PlayerThread::PlayerThread(bool yuvOutput)
     : QThread(nullptr)
     , yuvOutput(yuvOutput)
+    , m_networkTimeoutMs(kDefaultNetworkTimeoutMs)
 {
     qRegisterMetaType<PlayerThread::PlayerState>("PlayerThread::PlayerState");
     qRegisterMetaType<qlonglong>("qlonglong");
     avformat_network_init();
-    // SIGTERM and SIGINT belong to the application, which ends through its own shut-down: SDL
-    // must not take them over (its handlers would only queue an event nobody reads).
+    // The audio subsystem brings SDL's event loop, which would otherwise take SIGINT and SIGTERM
+    // away from the program (they would only queue an SDL event that nobody reads).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Counted per subsystem, so one engine going away leaves another one's sound alone.
     if (SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_AUDIO) != 0)
@@ -77,6 +93,7 @@ bool PlayerThread::play(const QString& path, qint64 startSec)
     playQueue.clear();
     playQueue.append(QStringList{path, QString::number(startSec)});
     queueCondition.wakeAll();
+    playback.wake();
     return true;
 }
 
@@ -91,6 +108,7 @@ bool PlayerThread::playList(const QStringList& list)
     playQueue.append(QStringList{list.value(0), QStringLiteral("0")});
     playQueue.append(QStringList{list.value(1), list.value(2)});
     queueCondition.wakeAll();
+    playback.wake();
     return true;
 }
 
@@ -98,7 +116,9 @@ bool PlayerThread::pause()
 {
     playback.paused = true;
     int expected = Playing;
-    if (!m_state.compare_exchange_strong(expected, Paused))
+    const bool changed = m_state.compare_exchange_strong(expected, Paused);
+    playback.wake();
+    if (!changed)
         return false;
     emit sigStateChanged(Paused);
     return true;
@@ -109,7 +129,9 @@ bool PlayerThread::resume()
     playback.paused = false;
     playback.stepFrame = false;
     int expected = Paused;
-    if (!m_state.compare_exchange_strong(expected, Playing))
+    const bool changed = m_state.compare_exchange_strong(expected, Playing);
+    playback.wake();
+    if (!changed)
         return false;
     emit sigStateChanged(Playing);
     return true;
@@ -125,6 +147,7 @@ bool PlayerThread::stop(bool keepQueue, bool wait)
     }
     m_state = Stopped;
     playback.quit = true;
+    playback.wake();
     if (wait) {
         while (!playback.closed)
             QThread::usleep(10);
@@ -143,6 +166,7 @@ void PlayerThread::stopAll()
     }
     m_state = Stopped;
     playback.quit = true;
+    playback.wake();
 }
 
 void PlayerThread::requestQuit()
@@ -150,6 +174,7 @@ void PlayerThread::requestQuit()
     QMutexLocker locker(&queueMutex);
     exitRequested = true;
     queueCondition.wakeAll();
+    playback.wake();
 }
 
 void PlayerThread::seek(qint64 usec)
@@ -158,6 +183,7 @@ void PlayerThread::seek(qint64 usec)
         return;
     playback.seekPosition = usec;
     playback.seekRequest = 1;
+    playback.wake();
 }
 
 void PlayerThread::setVolume(float factor)
@@ -215,12 +241,20 @@ double PlayerThread::bufferedTime() const
     return 0;
 }
 
+PlayerThread::MediaKind PlayerThread::currentMediaKind() const
+{
+    return mediaKind.load();
+}
+
 bool PlayerThread::isEof() const
 {
+    if (!playback.endOfInput)
+        return false;
     switch (mediaKind.load()) {
     case MediaKind::VideoOnly:
-    case MediaKind::AudioVideo:
         return playback.videoDrained;
+    case MediaKind::AudioVideo:
+        return playback.videoDrained && playback.audioDrained;
     case MediaKind::AudioOnly:
         return playback.audioDrained;
     case MediaKind::None:
@@ -232,6 +266,16 @@ bool PlayerThread::isEof() const
 bool PlayerThread::isYuvOutput() const
 {
     return yuvOutput;
+}
+
+int PlayerThread::videoDecoderThreads() const
+{
+    return std::max(1, std::min(QThread::idealThreadCount(), kMaxVideoDecoderThreads));
+}
+
+void PlayerThread::setNetworkTimeout(int ms)
+{
+    m_networkTimeoutMs = std::max(ms, 1);
 }
 
 bool PlayerThread::isQuitRequested() const
@@ -271,12 +315,15 @@ void PlayerThread::reStartAudio()
             } else {
                 audioDeviceId = id;
                 savedAudioParams = playback.audioTarget;
+                m_deviceBufferBytes = playback.audioHardwareBufferSize;
+                m_deviceQueueBytes = playback.deviceQueueBytes;
             }
         }
     }
 
     playback.paused = false;
     playback.stepFrame = false;
+    playback.wake();
     expected = Paused;
     if (m_state.compare_exchange_strong(expected, Playing))
         emit sigStateChanged(Playing);
@@ -286,7 +333,25 @@ void PlayerThread::reStartAudio()
 int PlayerThread::readInterruptCallback(void* opaque)
 {
     auto* self = static_cast<PlayerThread*>(opaque);
-    return (self->playback.quit || self->exitRequested || self->dropRequests || self->newRequest) ? 1 : 0;
+    if (self->playback.quit || self->exitRequested || self->dropRequests || self->newRequest)
+        return 1;
+    const int64_t deadline = self->m_ioDeadline;
+    if (deadline != 0 && av_gettime_relative() > deadline) {
+        self->m_ioTimedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+void PlayerThread::armIoDeadline()
+{
+    // Only network input can stall; a local file that blocks (a pipe) is waited for.
+    m_ioDeadline = isNetwork ? av_gettime_relative() + int64_t(m_networkTimeoutMs) * 1000 : 0;
+}
+
+int PlayerThread::ioError(int ret) const
+{
+    return m_ioTimedOut ? AVERROR(ETIMEDOUT) : ret;
 }
 
 bool PlayerThread::queueIsEmpty()
@@ -389,6 +454,9 @@ PlayerThread::FileResult PlayerThread::playFile(const QString& path, qint64 star
     playback.volume = volume.load();
     playback.owner = this;
     videoFlushSerial = 0;
+    m_readError = 0;
+    m_ioTimedOut = false;
+    m_videoReadSinceSeek = false;
 
     if (!address.accepted) {
         ZLOG << "can't open the file:" << path << " err: protocol not allowed";
@@ -406,30 +474,42 @@ PlayerThread::FileResult PlayerThread::playFile(const QString& path, qint64 star
     fc->interrupt_callback.opaque = this;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", address.protocolWhitelist.constData(), 0);
+    armIoDeadline();
     int ret = avformat_open_input(&fc, address.url.constData(), nullptr, &options);
     av_dict_free(&options);
     if (ret < 0) {
+        ret = ioError(ret);
         ZLOG << "can't open the file:" << path << " err:" << ret << zeblog::errorText(ret);
         failFile(ret, zeblog::errorText(ret));
         return FileResult::Next;
     }
     playback.formatContext = fc;
 
+    armIoDeadline();
     ret = avformat_find_stream_info(fc, nullptr);
-    if (ret < 0) {
+    if (ret < 0 || m_ioTimedOut) {
+        ret = ioError(ret);
         ZLOG << "Could't find stream" << ret << zeblog::errorText(ret);
         failFile(ret, zeblog::errorText(ret));
         return FileResult::Next;
     }
+    m_ioDeadline = 0;
 
+    // The picture is the last video stream; an attached picture (a cover) only when there is no
+    // other. The sound is the first audio stream.
     int videoIndex = -1;
+    int coverIndex = -1;
     int audioIndex = -1;
     for (unsigned i = 0; i < fc->nb_streams; ++i) {
         const AVMediaType type = fc->streams[i]->codecpar->codec_type;
         if (type == AVMEDIA_TYPE_VIDEO)
-            videoIndex = int(i);
+            (isCover(fc->streams[i]) ? coverIndex : videoIndex) = int(i);
         else if (type == AVMEDIA_TYPE_AUDIO && audioIndex < 0)
             audioIndex = int(i);
+    }
+    if (videoIndex < 0 && coverIndex >= 0) {
+        videoIndex = coverIndex;
+        playback.videoIsCover = true;
     }
     if (videoIndex < 0 && audioIndex < 0) {
         failFile(-1, QStringLiteral("not find stream"));
@@ -465,6 +545,8 @@ PlayerThread::FileResult PlayerThread::playFile(const QString& path, qint64 star
             if (audioDeviceId && channels == deviceChannels && rate == deviceSampleRate) {
                 playback.audioSource = savedAudioParams;
                 playback.audioTarget = savedAudioParams;
+                playback.audioHardwareBufferSize = m_deviceBufferBytes;
+                playback.deviceQueueBytes = m_deviceQueueBytes;
                 playback.audioStream = stream;
                 stream->discard = AVDISCARD_DEFAULT;
                 playback.hasAudio = true;
@@ -483,6 +565,8 @@ PlayerThread::FileResult PlayerThread::playFile(const QString& path, qint64 star
                     deviceChannels = channels;
                     deviceSampleRate = rate;
                     savedAudioParams = playback.audioTarget;
+                    m_deviceBufferBytes = playback.audioHardwareBufferSize;
+                    m_deviceQueueBytes = playback.deviceQueueBytes;
                 } else {
                     ZLOG << "open Audio Device failed!";
                     deviceChannels = deviceSampleRate = -1;
@@ -512,6 +596,9 @@ PlayerThread::FileResult PlayerThread::playFile(const QString& path, qint64 star
         bool opened = ctx && avcodec_parameters_to_context(ctx, stream->codecpar) >= 0;
         if (opened) {
             ctx->pkt_timebase = stream->time_base;
+            // As a player decodes: frame threads where the codec has them, else slice threads.
+            ctx->thread_count = playback.videoIsCover ? 1 : videoDecoderThreads();
+            ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
             opened = avcodec_open2(ctx, codec, nullptr) >= 0;
         }
         if (!opened) {
@@ -526,13 +613,27 @@ PlayerThread::FileResult PlayerThread::playFile(const QString& path, qint64 star
         packet_queue_init(&playback.videoQueue);
     }
 
-    if (videoIndex >= 0 && audioIndex >= 0)
+    // The kind follows the streams that play: a cover picture makes no video.
+    const bool hasVideo = videoIndex >= 0 && !playback.videoIsCover;
+    if (hasVideo && audioIndex >= 0)
         mediaKind = MediaKind::AudioVideo;
     else if (audioIndex >= 0)
         mediaKind = MediaKind::AudioOnly;
     else
         mediaKind = MediaKind::VideoOnly;
     playback.durationUs = (fc->duration != AV_NOPTS_VALUE && fc->duration > 0) ? fc->duration : 0;
+
+    // Sound that starts after the pictures waits for its time (see leadInFrom).
+    if (hasVideo && audioIndex >= 0) {
+        const AVStream* video = fc->streams[videoIndex];
+        const AVStream* audio = fc->streams[audioIndex];
+        if (video->start_time != AV_NOPTS_VALUE) {
+            double start = video->start_time * av_q2d(video->time_base);
+            if (audio->start_time != AV_NOPTS_VALUE)
+                start = std::min(start, audio->start_time * av_q2d(audio->time_base));
+            playback.leadInFrom = start;
+        }
+    }
 
     if (videoIndex >= 0) {
         decoderThread = new DecoderThread(&playback);
@@ -566,12 +667,6 @@ PlayerThread::FileResult PlayerThread::playFile(const QString& path, qint64 star
     if (playback.hasAudio)
         setDevicePaused(false);
 
-    if (mediaKind == MediaKind::AudioVideo) {
-        if (fc->streams[videoIndex]->codecpar->bit_rate / 1000 == 0)
-            mediaKind = MediaKind::AudioOnly;
-        if (fc->streams[audioIndex]->codecpar->bit_rate / 1000 == 0)
-            mediaKind = MediaKind::VideoOnly;
-    }
     if (mediaKind == MediaKind::AudioOnly) {
         QImage cover;
         {
@@ -593,18 +688,42 @@ PlayerThread::FileResult PlayerThread::playFile(const QString& path, qint64 star
     return FileResult::Next;
 }
 
+int PlayerThread::seekStreamIndex() const
+{
+    // Seeks follow the stream that plays: the picture, or the sound when the picture is only a
+    // cover (a cover has no index to seek by).
+    if (playback.videoStreamIndex >= 0 && !playback.videoIsCover)
+        return playback.videoStreamIndex;
+    if (playback.audioStreamIndex >= 0)
+        return playback.audioStreamIndex;
+    return playback.videoStreamIndex;
+}
+
+bool PlayerThread::sourceCanSeek() const
+{
+    const AVFormatContext* fc = playback.formatContext;
+    if (!fc || (fc->ctx_flags & AVFMTCTX_UNSEEKABLE))
+        return false;
+    // A pipe, or a server that does not serve byte ranges.
+    return !fc->pb || (fc->pb->seekable & AVIO_SEEKABLE_NORMAL);
+}
+
 void PlayerThread::seekToStart(qint64 startSec)
 {
-    AVFormatContext* fc = playback.formatContext;
-    const int index = playback.videoStreamIndex >= 0 ? playback.videoStreamIndex : playback.audioStreamIndex;
-    int64_t target = int64_t(startSec) * 1000000;
-    if (index >= 0)
-        target = av_rescale_q(target, AVRational{1, 1000000}, fc->streams[index]->time_base);
-    if (av_seek_frame(fc, index, target, AVSEEK_FLAG_BACKWARD) < 0) {
+    // A file of unknown length (a raw stream, a recording still being written) often has no index
+    // to seek by, and a failed search can leave its demuxer at the end: it is played from the
+    // start second by skipping what comes before it.
+    if (playback.durationUs <= 0) {
+        ZLOG << QStringLiteral("skip %1 to position %2").arg(currentPath).arg(startSec);
+        skipTo(double(startSec), false);
+        return;
+    }
+    if (!sourceCanSeek() || !seekDemuxer(int64_t(startSec) * 1000000)) {
         ZLOG << QStringLiteral("could not seek %1 to position %2").arg(currentPath).arg(startSec);
         return;
     }
     playback.videoClock = double(startSec);
+    playback.leadInFrom = double(startSec);
     ZLOG << QStringLiteral("seek to %1 to position %2").arg(currentPath).arg(startSec);
 }
 
@@ -618,14 +737,16 @@ void PlayerThread::setClocksTo(double seconds)
 void PlayerThread::readLoop(AVPacket* packet)
 {
     AVFormatContext* fc = playback.formatContext;
+    int64_t retryNapUs = kFirstRetryNapUs;
     for (;;) {
+        const uint64_t ticket = playback.napTicket();
         if (exitRequested || dropRequests) {
             playback.quit = true;
             break;
         }
         if (playback.quit)
             break;
-        if (playback.audioSeekReached.exchange(false))
+        if (playback.audioSeekReached.exchange(false) && !playback.quietSeek)
             emit sigSeekFinished();
 
         if (playback.hasAudio) {
@@ -643,31 +764,48 @@ void PlayerThread::readLoop(AVPacket* packet)
             break;
         }
 
-        if (playback.seekRequest)
+        if (playback.seekRequest) {
             performSeek();
+            retryNapUs = kFirstRetryNapUs;
+        }
 
         // Read-ahead is bounded for every source; local files also stop reading while paused.
+        // The thread naps meanwhile: pause, resume, seek, stop and new requests wake it.
         if (playback.audioQueue.byteSize > kMaxAudioQueueBytes
-            || playback.videoQueue.byteSize > kMaxVideoQueueBytes) {
-            msleep(10);
-            continue;
-        }
-        if (!isNetwork && playback.paused) {
-            msleep(10);
+            || playback.videoQueue.byteSize > kMaxVideoQueueBytes
+            || (!isNetwork && playback.paused)) {
+            playback.nap(ticket, kFullQueueNapUs);
             continue;
         }
 
+        armIoDeadline();
         const int ret = av_read_frame(fc, packet);
-        if (ret >= 0)
+        m_ioDeadline = 0;
+        if (m_ioTimedOut) {
+            // A network source that stopped delivering (what came last may be cut short): the
+            // file ends with an error.
+            av_packet_unref(packet);
+            m_readError = AVERROR(ETIMEDOUT);
+            ZLOG << "read frame err:" << m_readError << zeblog::errorText(m_readError);
+            playback.quit = true;
+            break;
+        }
+        if (ret >= 0) {
             playback.endOfInput = false; // a source that recovers after a read error goes on
+            retryNapUs = kFirstRetryNapUs;
+        }
         if (ret < 0) {
             if (ret != AVERROR_EOF && !(fc->pb && avio_feof(fc->pb)))
                 ZLOG << "read frame err:" << ret << zeblog::errorText(ret);
-            playback.endOfInput = true;
+            markEndOfInput();
             if (playback.quit)
                 break;
-            msleep(20);
+            // Reading is tried again (a source may recover, a file may grow), less often the
+            // longer nothing comes.
+            playback.nap(ticket, retryNapUs);
+            retryNapUs = std::min(retryNapUs * 2, kLastRetryNapUs);
         } else if (packet->stream_index == playback.videoStreamIndex) {
+            m_videoReadSinceSeek = true;
             const AVStream* stream = fc->streams[packet->stream_index];
             playback.videoQueue.newestTime =
                 packet->pts != AV_NOPTS_VALUE ? packet->pts * av_q2d(stream->time_base) : 0.0;
@@ -693,17 +831,29 @@ void PlayerThread::readLoop(AVPacket* packet)
     }
 }
 
+void PlayerThread::markEndOfInput()
+{
+    if (playback.endOfInput.exchange(true))
+        return;
+    // The decoder may be waiting for a packet: it drains its last pictures now.
+    packet_queue_wake(&playback.videoQueue);
+    playback.wake();
+}
+
 bool PlayerThread::seekDemuxer(int64_t usec)
 {
     AVFormatContext* fc = playback.formatContext;
-    const int index = playback.videoStreamIndex >= 0 ? playback.videoStreamIndex : playback.audioStreamIndex;
+    const int index = seekStreamIndex();
     int64_t target = usec;
     if (index >= 0)
         target = av_rescale_q(usec, AVRational{1, 1000000}, fc->streams[index]->time_base);
-    return av_seek_frame(fc, index, target, AVSEEK_FLAG_BACKWARD) >= 0;
+    armIoDeadline();
+    const bool done = av_seek_frame(fc, index, target, AVSEEK_FLAG_BACKWARD) >= 0;
+    m_ioDeadline = 0;
+    return done;
 }
 
-void PlayerThread::flushAudioForSeek(bool flushQueue)
+void PlayerThread::flushAudioForSeek(bool flushQueue, double leadInFrom)
 {
     // With the device locked the callback is not running, so its state can be changed here.
     QMutexLocker locker(&audioDeviceMutex);
@@ -716,70 +866,98 @@ void PlayerThread::flushAudioForSeek(bool flushQueue)
         if (marker && make_flush_packet(marker) == 0)
             packet_queue_put(&playback.audioQueue, marker);
         av_packet_free(&marker);
-        playback.audioBufferSize = 0;
-        playback.audioBufferIndex = 0;
         playback.audioPacketPending = false;
+        playback.audioDecoderDrained = false;
         playback.audioDrained = false;
     }
+    // Sound decoded ahead lies before the target.
+    playback.audioBufferSize = 0;
+    playback.audioBufferIndex = 0;
+    playback.leadInBytes = 0;
     playback.audioSeekDrop = 1;
+    playback.leadInFrom = leadInFrom;
     playback.invalidatePlayedClock();
     SDL_UnlockAudioDevice(audioDeviceId);
+}
+
+void PlayerThread::skipTo(double seconds, bool reportReached)
+{
+    // Pictures and sound before the target are decoded and dropped.
+    playback.quietSeek = !reportReached;
+    playback.seekTarget = seconds;
+    flushAudioForSeek(false, seconds);
+    if (playback.videoStreamIndex >= 0 && !playback.videoIsCover)
+        playback.videoSeekDropByFrame = 1;
 }
 
 void PlayerThread::performSeek()
 {
     const int64_t target = playback.seekPosition;
     const double targetSec = target / 1e6;
-    const bool hasVideo = playback.videoStreamIndex >= 0;
-    // The target is set before any drop flag, so a consumer never sees a flag with an old target.
-    playback.seekTarget = targetSec;
+    const bool hasVideo = playback.videoStreamIndex >= 0 && !playback.videoIsCover;
+    bool done = true;
+    playback.quietSeek = false;
 
+    // The queued range runs from the picture shown to the newest packet read since the last
+    // demuxer seek (after a seek that found nothing to read, nothing is queued).
     const int64_t clockUs = int64_t(playback.videoClock * 1e6);
     const int64_t newestUs = int64_t(playback.videoQueue.newestTime * 1e6);
-    if (hasVideo && target >= clockUs && target <= newestUs) {
-        // Already buffered: the decoder skips ahead without a demuxer seek.
+    if (hasVideo && m_videoReadSinceSeek && target >= clockUs && target <= newestUs) {
+        // Already buffered: the decoder skips ahead without a demuxer seek. The target is set
+        // before any drop flag, so a consumer never sees a flag with an old target.
+        playback.seekTarget = targetSec;
         playback.videoSeekDropByPacket = 1;
-        flushAudioForSeek(false);
+        flushAudioForSeek(false, targetSec);
+    } else if (!sourceCanSeek()) {
+        // A pipe, or a server without byte ranges: asking again would only reconnect in vain.
+        ZLOG << "error while seeking" << currentPath << "(the source cannot seek)";
+        done = false;
+    } else if (!seekDemuxer(target)) {
+        // Nothing moved: no target is set, so nothing reports a seek that did not happen.
+        ZLOG << "error while seeking" << currentPath;
+        done = false;
     } else {
-        if (seekDemuxer(target)) {
-            flushAudioForSeek(true);
-            if (hasVideo) {
-                packet_queue_flush(&playback.videoQueue);
-                const int serial = videoFlushSerial + 1;
-                videoFlushSerial = serial;
-                AVPacket* marker = av_packet_alloc();
-                if (marker && make_flush_packet(marker, serial) == 0)
-                    packet_queue_put(&playback.videoQueue, marker);
-                av_packet_free(&marker);
-                playback.videoClock = 0.0;
-                playback.videoDrained = false;
-            }
-            playback.endOfInput = false;
-        } else {
-            ZLOG << "error while seeking" << currentPath;
-            flushAudioForSeek(false);
-        }
-        if (hasVideo)
+        playback.seekTarget = targetSec;
+        flushAudioForSeek(true, targetSec);
+        if (hasVideo) {
+            packet_queue_flush(&playback.videoQueue);
+            const int serial = videoFlushSerial + 1;
+            videoFlushSerial = serial;
+            AVPacket* marker = av_packet_alloc();
+            if (marker && make_flush_packet(marker, serial) == 0)
+                packet_queue_put(&playback.videoQueue, marker);
+            av_packet_free(&marker);
+            playback.videoClock = 0.0;
+            playback.videoDrained = false;
             playback.videoSeekDropByFrame = 1;
+            m_videoReadSinceSeek = false;
+        }
+        playback.endOfInput = false;
     }
     playback.seekRequest = 0;
-    if (playback.paused) {
+    if (done && playback.paused) {
         playback.stepFrame = true;
         playback.paused = false;
     }
+    playback.wake();
 }
 
 void PlayerThread::closeFile(AVPacket* packet)
 {
     while (!playback.quit)
         msleep(100);
-    if (m_state != Stopped) {
+    if (m_readError) {
+        // Like a file that fails to open: the next queued entry, if any, still plays.
+        m_state = Stopped;
+    } else if (m_state != Stopped) {
         stop(false, false);
         const double seconds = double(playback.durationUs / 1000000);
         playback.audioClock = seconds;
         playback.setPlayedClock(seconds, seconds, av_gettime_relative());
     }
     if (playback.videoStreamIndex >= 0) {
+        packet_queue_wake(&playback.videoQueue);
+        playback.wake();
         while (!playback.decoderFinished)
             msleep(10);
     }
@@ -790,6 +968,8 @@ void PlayerThread::closeFile(AVPacket* packet)
     }
     av_packet_free(&packet);
     releaseFile();
+    if (m_readError && queueIsEmpty())
+        emit sigPlayError(m_readError, zeblog::errorText(m_readError));
     m_state = Stopped;
     emit sigStateChanged(Stopped);
 }
@@ -807,6 +987,8 @@ void PlayerThread::failFile(int code, const QString& text)
 void PlayerThread::releaseFile()
 {
     playback.quit = true;
+    packet_queue_wake(&playback.videoQueue);
+    playback.wake();
     if (decoderThread) {
         decoderThread->wait();
         delete decoderThread;

@@ -51,9 +51,12 @@ public:
     void setCoverImage(const QImage& image);
 
     PlayerState state() const;
+    // What the open file plays: decided by the kinds of its streams (a cover picture is not video).
+    MediaKind currentMediaKind() const;
     qint64 duration() const;
     double clock() const;
     double bufferedTime() const;
+    // The input has ended and everything read from it has been played, whatever the position.
     bool isEof() const;
     bool isYuvOutput() const;
     bool isQuitRequested() const;
@@ -63,6 +66,11 @@ public:
     double frameTime() const;
     // Serial of the newest flush marker put into the video queue (read by the decoder thread).
     int videoFlushSerialNow() const { return videoFlushSerial; }
+    // Frame threads (slice threads where a codec has none) of the video decoder.
+    int videoDecoderThreads() const;
+    // A network open (or the reading of the stream's parameters, or of one packet) that has not
+    // completed within this time is abandoned and ends in sigPlayError (default 30 s).
+    void setNetworkTimeout(int ms);
 
     // Reopens the audio device after the devices changed (called from the device watcher).
     void reStartAudio();
@@ -90,12 +98,18 @@ private:
     FileResult playFile(const QString& path, qint64 startSec);
     void readLoop(AVPacket* packet);
     void performSeek();
+    int seekStreamIndex() const;
+    bool sourceCanSeek() const;
     bool seekDemuxer(int64_t usec);
-    void flushAudioForSeek(bool flushQueue);
+    void flushAudioForSeek(bool flushQueue, double leadInFrom);
+    void skipTo(double seconds, bool reportReached);
     void seekToStart(qint64 startSec);
     void setClocksTo(double seconds);
+    void markEndOfInput();
     void closeFile(AVPacket* packet);
     void failFile(int code, const QString& text);
+    void armIoDeadline();
+    int ioError(int ret) const;
     void releaseFile();
     bool queueIsEmpty();
     void setDevicePaused(bool pause);
@@ -124,6 +138,13 @@ private:
     std::atomic<bool> newRequest{false};
     const bool yuvOutput;
     std::atomic<int> videoFlushSerial{0}; // serial of the newest flush marker in the video queue
+    int m_deviceBufferBytes = 0;  // granted buffer of the open device
+    int m_deviceQueueBytes = 0;   // what the open device holds besides it
+    std::atomic<int> m_networkTimeoutMs;
+    std::atomic<int64_t> m_ioDeadline{0}; // monotonic microseconds; 0: no deadline
+    std::atomic<bool> m_ioTimedOut{false};
+    int m_readError = 0;          // a read that ended the file with an error (0: none)
+    bool m_videoReadSinceSeek = false; // a video packet was read since the file opened or the last demuxer seek
 
     QString previousPath;
     QString currentPath;

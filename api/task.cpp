@@ -275,7 +275,7 @@ void Task::emitFailure()
         relay(&TaskPool::sigGetQRcodeContentReply, false, QString(), QString(), QString());
         break;
     case TaskType::QueryOrderState:
-        relay(&TaskPool::sigQueryOrderStateReply, false);
+        relay(&TaskPool::sigQueryOrderStateReply, false, m_args.value(2));
         break;
     case TaskType::LoadClassList:
         relay(&TaskPool::sigLoadClassList, false, QString(), {});

@@ -112,5 +112,6 @@ void Task::queryOrderState()
         return;
     // The paid state of another trade says nothing about this one.
     relay(&TaskPool::sigQueryOrderStateReply,
-          reply.code == ReplyCode::Success && !namesAnother(reply.data, QStringLiteral("out_trade_no"), tradeNo));
+          reply.code == ReplyCode::Success && !namesAnother(reply.data, QStringLiteral("out_trade_no"), tradeNo),
+          tradeNo);
 }

@@ -59,7 +59,8 @@ signals:
     void sigSaveAsDownloadResult(qlonglong);
     void sigGetOrderReply(bool, QString, bool);
     void sigGetQRcodeContentReply(bool, QString, QString, QString);
-    void sigQueryOrderStateReply(bool);
+    // Whether the trade is paid, and the trade number asked about.
+    void sigQueryOrderStateReply(bool, QString);
     void sigJingPinOnOff(QString);
     void sigLoadClassList(bool, QString, taskMapList);
     void sigLoadClassWorkList(bool, QString, QStringList, taskMapList);

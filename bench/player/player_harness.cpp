@@ -9,16 +9,22 @@
 // volume on its own, then plays to the end and exits (0 when pictures were shown and the queue
 // ran empty without an error). --shot saves what the view shows one second into the playback.
 // The progress rule of the player windows (the only thing that ends a file at its natural end)
-// is played here by a 200 ms timer.
+// is played here by a 200 ms timer. SIGINT and SIGTERM end it like Q does: the engine is stopped
+// and its threads joined; the exit status is then 128 + the signal's number.
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -29,6 +35,26 @@
 
 namespace {
 QElapsedTimer g_clock;
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int signalNumber)
+{
+    const char byte = char(signalNumber);
+    const ssize_t written = ::write(g_signalPipe[1], &byte, 1); // async-signal-safe
+    (void)written;
+}
+
+// SIGINT and SIGTERM are turned into a byte on a pipe that the event loop watches.
+bool installSignalHandlers()
+{
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+}
 
 void say(const QString& text)
 {
@@ -104,6 +130,18 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     g_clock.start();
+    if (!installSignalHandlers()) {
+        std::fprintf(stderr, "cannot watch for SIGINT and SIGTERM\n");
+        return 2;
+    }
+    QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&app] {
+        char byte = 0;
+        if (::read(g_signalPipe[0], &byte, 1) == 1) {
+            say(QStringLiteral("signal %1: quit").arg(int(byte)));
+            app.exit(128 + int(byte));
+        }
+    });
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"view", "Frame view: gl (YUV, OpenGL) or image.", "kind", "gl"});
@@ -171,7 +209,7 @@ int main(int argc, char** argv)
         if (engine.state() != PlayerThread::Playing)
             return;
         int position = int(engine.clock());
-        if (position != 0 && position == lastPosition) {
+        if (position == lastPosition) { // also at 0: a file cut short in its first second
             if (++sameTicks >= 5 && engine.isEof())
                 position = int(engine.duration() / 1000000);
         } else {

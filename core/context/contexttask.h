@@ -237,7 +237,8 @@ public:
     static void getOrder(const QString& orderList, const QString& userCouponId, const QString& addressId);
     // The payment text of an order for a pay kind (sigGetQRcodeContentReply); only "WX" has one.
     static void getPayQrCode(const QString& orderId, const QString& payKind);
-    // Whether the payment of a trade number has been made (sigQueryOrderStateReply).
+    // Whether the payment of a trade number has been made (sigQueryOrderStateReply: the paid flag
+    // and the trade number it answers).
     static void queryOrderState(const QString& outTradeNo);
     // The order list of one item, [{"dataId":<id>,"dataType":<type>}] with both as JSON numbers;
     // empty when either text is not a whole decimal number a JSON number holds exactly.
@@ -350,7 +351,7 @@ signals:
     void sigSaveAsDownloadResult(qlonglong);
     void sigGetOrderReply(bool, QString, bool);
     void sigGetQRcodeContentReply(bool, QString, QString, QString);
-    void sigQueryOrderStateReply(bool);
+    void sigQueryOrderStateReply(bool, QString);
     void sigJingPinOnOff(QString);
     void sigDownLoadFile(bool, QString);
     void sigClassListInfo(bool, QList<QStringList>);

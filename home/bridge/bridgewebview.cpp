@@ -51,6 +51,14 @@ bool BridgeWebView::callPage(const QString& function, const QString& text)
     return true;
 }
 
+bool BridgeWebView::callPage(const QString& function)
+{
+    if (!m_bridgedUrl.isValid())
+        return false;
+    page()->mainFrame()->evaluateJavaScript(function + QStringLiteral("()"));
+    return true;
+}
+
 void BridgeWebView::openInspector(QWidget* owner)
 {
     page()->settings()->setAttribute(QWebSettings::DeveloperExtrasEnabled, true);

@@ -32,6 +32,8 @@ public:
     // Calls `function` of the page with one text (see WebBridgeRule::pageCall). False, and
     // nothing called, when the current page does not hold the bridge.
     bool callPage(const QString& function, const QString& text);
+    // The same for a page function without an argument: "function()".
+    bool callPage(const QString& function);
 
     // Opens the page inspector as a dialog of `owner` (developer extras are switched on).
     void openInspector(QWidget* owner);

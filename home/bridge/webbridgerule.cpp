@@ -27,12 +27,20 @@ WebBridgeRule::WebBridgeRule(const QStringList& siteBaseUrls)
     }
 }
 
+void WebBridgeRule::allowBuiltInPage(const QUrl& url)
+{
+    if (url.scheme() == QLatin1String("qrc"))
+        m_builtInPages.append(url);
+}
+
 bool WebBridgeRule::allows(const QUrl& url) const
 {
     for (const QUrl& site : m_sites) {
         if (isBelow(url, site))
             return true;
     }
+    if (url.scheme() == QLatin1String("qrc"))
+        return m_builtInPages.contains(url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment));
     return false;
 }
 

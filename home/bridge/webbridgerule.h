@@ -20,7 +20,9 @@ public:
     explicit WebBridgeRule(const QStringList& siteBaseUrls);
 
     QList<QUrl> sites() const { return m_sites; }
-    // Whether a page at `url` is below one of the sites.
+    // A page the program carries itself (a resource page, "qrc:/..."), by its exact address.
+    void allowBuiltInPage(const QUrl& url);
+    // Whether a page at `url` is below one of the sites, or is one of the built-in pages.
     bool allows(const QUrl& url) const;
     // Whether `url` lies below the one site `baseUrl`: same scheme (http or https), host and
     // port, and a path that begins with the site's path. Base URLs end with "/".
@@ -39,4 +41,5 @@ public:
 
 private:
     QList<QUrl> m_sites;
+    QList<QUrl> m_builtInPages;
 };

@@ -1,5 +1,6 @@
-#include "playerrecorder.h"
+#include "tests/ZebPlayer/playerrecorder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QMutexLocker>
@@ -62,32 +63,33 @@ PlayerRecorder::PlayerRecorder(PlayerThread* engine, QObject* parent)
     });
     connect(&m_endTimer, &QTimer::timeout, this, &PlayerRecorder::onTick);
 
-    connect(engine, &PlayerThread::sigOneFrameArrived, this, [engine, records = m_decoder](const QImage& image, bool keep) {
+    const std::shared_ptr<DecoderSide> side = m_decoderSide;
+    connect(engine, &PlayerThread::sigOneFrameArrived, this, [side, engine](const QImage& image, bool keep) {
         if (keep)
             return;
         const FrameInfo info{engine->frameTime(), meanLuma(image)};
-        QMutexLocker locker(&records->mutex);
-        records->frameInfos << info;
+        QMutexLocker locker(&side->mutex);
+        side->frameInfos << info;
     }, Qt::DirectConnection);
-    connect(engine, &PlayerThread::sigOneYuvFrameArrived, this, [engine, records = m_decoder](const QByteArray& yuv, int w, int h) {
+    connect(engine, &PlayerThread::sigOneYuvFrameArrived, this, [side, engine](const QByteArray& yuv, int w, int h) {
         if (yuv.isEmpty())
             return;
         const FrameInfo info{engine->frameTime(), meanLuma(yuv, w, h)};
-        QMutexLocker locker(&records->mutex);
-        records->frameInfos << info;
+        QMutexLocker locker(&side->mutex);
+        side->frameInfos << info;
     }, Qt::DirectConnection);
 }
 
 QVector<PlayerRecorder::FrameInfo> PlayerRecorder::frameInfos() const
 {
-    QMutexLocker locker(&m_decoder->mutex);
-    return m_decoder->frameInfos;
+    QMutexLocker locker(&m_decoderSide->mutex);
+    return m_decoderSide->frameInfos;
 }
 
 int PlayerRecorder::frameInfoCount() const
 {
-    QMutexLocker locker(&m_decoder->mutex);
-    return m_decoder->frameInfos.size();
+    QMutexLocker locker(&m_decoderSide->mutex);
+    return m_decoderSide->frameInfos.size();
 }
 
 int PlayerRecorder::meanLuma(const QByteArray& yuv, int width, int height)
@@ -114,10 +116,10 @@ void PlayerRecorder::enableEndDetection(int intervalMs)
 
 void PlayerRecorder::measureSync()
 {
-    auto record = [engine = engine, records = m_decoder] {
+    auto record = [side = m_decoderSide, engine = engine] {
         const double offset = engine->frameTime() - engine->audioClock();
-        QMutexLocker locker(&records->mutex);
-        records->syncOffsets << offset;
+        QMutexLocker locker(&side->mutex);
+        side->syncOffsets << offset;
     };
     connect(engine, &PlayerThread::sigOneFrameArrived, this,
             [record](const QImage&, bool keep) { if (!keep) record(); }, Qt::DirectConnection);
@@ -127,8 +129,25 @@ void PlayerRecorder::measureSync()
 
 QVector<double> PlayerRecorder::syncOffsets() const
 {
-    QMutexLocker locker(&m_decoder->mutex);
-    return m_decoder->syncOffsets;
+    QMutexLocker locker(&m_decoderSide->mutex);
+    return m_decoderSide->syncOffsets;
+}
+
+QString PlayerRecorder::syncProblem(int minimum) const
+{
+    QVector<double> offsets;
+    for (double offset : syncOffsets().mid(1)) {
+        if (!std::isnan(offset))
+            offsets << std::fabs(offset);
+    }
+    if (offsets.size() < minimum)
+        return QStringLiteral("%1 pictures measured").arg(offsets.size());
+    std::sort(offsets.begin(), offsets.end());
+    const double median = offsets[offsets.size() / 2];
+    const double p95 = offsets[std::min(int(offsets.size()) - 1, int(std::ceil(offsets.size() * 0.95)) - 1)];
+    if (median > 0.020 || p95 > 0.045)
+        return QStringLiteral("median |A-V| %1 ms, 95 % within %2 ms").arg(median * 1000).arg(p95 * 1000);
+    return QString();
 }
 
 void PlayerRecorder::clear()
@@ -144,9 +163,9 @@ void PlayerRecorder::clear()
     seekFinished = 0;
     frames = covers = yuvFrames = emptyYuv = 0;
     frameArrivals.clear();
-    QMutexLocker locker(&m_decoder->mutex);
-    m_decoder->syncOffsets.clear();
-    m_decoder->frameInfos.clear();
+    QMutexLocker locker(&m_decoderSide->mutex);
+    m_decoderSide->syncOffsets.clear();
+    m_decoderSide->frameInfos.clear();
 }
 
 int PlayerRecorder::countOf(const QString& prefix) const
@@ -171,15 +190,16 @@ int PlayerRecorder::meanLuma(const QImage& image)
     return int(sum / (small.width() * small.height()));
 }
 
-// The player window's progress rule: the position in whole seconds; a non-zero position that
-// stays the same for five ticks at the end of the input counts as the end; at the end the file
-// is stopped with the queue kept, so the next entry plays.
+// The player window's progress rule: the position in whole seconds; a position that stays the
+// same for five ticks once the engine reports the end of what it read counts as the end, also at
+// position 0 (a file cut short within its first second); at the end the file is stopped with the
+// queue kept, so the next entry plays.
 void PlayerRecorder::onTick()
 {
     if (engine->state() != PlayerThread::Playing || totalTime < 0)
         return;
     int position = int(engine->clock());
-    if (position != 0 && position == m_lastPosition) {
+    if (position == m_lastPosition) {
         if (++m_sameTicks >= 5 && engine->isEof())
             position = int(engine->duration() / 1000000);
     } else {

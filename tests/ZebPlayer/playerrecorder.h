@@ -28,6 +28,10 @@ public:
     // position being heard (seconds; NaN while the sound position is unknown).
     void measureSync();
     QVector<double> syncOffsets() const;
+    // Empty when the pictures measured (the first aside) left in step with the sound: at least
+    // `minimum` of them, the median within 20 ms and 95 % within 45 ms (a loaded machine may
+    // hold a picture back now and then); else what is wrong.
+    QString syncProblem(int minimum) const;
 
     // Every picture as it leaves the decoder thread: its time and its mean luma (0..255).
     struct FrameInfo
@@ -70,19 +74,17 @@ public:
 private:
     void onTick();
 
-    // What the decoder thread records directly. The engine's threads may still report for a
-    // moment after the recorder is gone (an engine ends after the recorder made for it), so these
-    // live as long as the last report that uses them.
-    struct DecoderRecords
+    QElapsedTimer m_clock;
+    QTimer m_endTimer;
+    int m_lastPosition = -1;
+    int m_sameTicks = 0;
+    // What the decoder thread records as pictures leave. Shared with the connections, so that a
+    // picture already on its way when the recorder goes still finds it alive.
+    struct DecoderSide
     {
         QMutex mutex;
         QVector<double> syncOffsets;
         QVector<FrameInfo> frameInfos;
     };
-
-    QElapsedTimer m_clock;
-    QTimer m_endTimer;
-    int m_lastPosition = -1;
-    int m_sameTicks = 0;
-    std::shared_ptr<DecoderRecords> m_decoder = std::make_shared<DecoderRecords>();
+    std::shared_ptr<DecoderSide> m_decoderSide = std::make_shared<DecoderSide>();
 };

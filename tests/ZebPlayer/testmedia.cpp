@@ -1,4 +1,4 @@
-#include "testmedia.h"
+#include "tests/ZebPlayer/testmedia.h"
 
 #include <QDebug>
 #include <QDir>

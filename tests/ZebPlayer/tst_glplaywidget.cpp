@@ -7,8 +7,8 @@
 
 #include "ZebPlayer/glplaywidget.h"
 #include "ZebPlayer/playerthread.h"
-#include "playerrecorder.h"
-#include "testmedia.h"
+#include "tests/ZebPlayer/playerrecorder.h"
+#include "tests/ZebPlayer/testmedia.h"
 
 namespace {
 // Y of the left half, Y of the right half; V of the top half, V of the bottom half; U neutral.

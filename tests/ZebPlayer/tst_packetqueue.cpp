@@ -1,4 +1,8 @@
 // The packet queue between the read thread and the decoders.
+#include <chrono>
+#include <thread>
+
+#include <QElapsedTimer>
 #include <QtTest>
 
 extern "C" {
@@ -139,6 +143,46 @@ private slots:
         put(&m_queue, 10, 5, true);
         QCOMPARE(packet_queue_drop_before_keyframe(&m_queue, 0.9, AVRational{1, 10}), 0);
         QCOMPARE(m_queue.packetCount.load(), 3);
+    }
+
+    // A consumer waiting for a packet wakes when one is put, or when it is woken without one;
+    // with neither it waits out its time.
+    void waitEndsOnPacketOrWake_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<int>("available");
+        QTest::newRow("a packet is put") << "put" << 10000 << 1;
+        QTest::newRow("woken without a packet") << "wake" << 10000 << 0;
+        QTest::newRow("nothing happens") << "none" << 100 << 0;
+    }
+
+    void waitEndsOnPacketOrWake()
+    {
+        QFETCH(QString, event);
+        QFETCH(int, timeoutMs);
+        QFETCH(int, available);
+        std::thread other([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (event == "put") {
+                AVPacket* packet = makePacket(10, 0, true);
+                packet_queue_put(&m_queue, packet);
+                av_packet_free(&packet);
+            } else if (event == "wake") {
+                packet_queue_wake(&m_queue);
+            }
+        });
+        QElapsedTimer timer;
+        timer.start();
+        const int result = packet_queue_wait(&m_queue, timeoutMs);
+        const qint64 waited = timer.elapsed();
+        other.join();
+        QCOMPARE(result, available);
+        QCOMPARE(m_queue.packetCount.load(), available);
+        if (timeoutMs > 1000)
+            QVERIFY2(waited < timeoutMs / 2, qPrintable(QString::number(waited))); // not the time-out
+        else
+            QVERIFY(waited >= timeoutMs - 5);
     }
 
 private:

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,9 +15,9 @@ extern "C" {
 }
 
 #include "ZebPlayer/playerthread.h"
-#include "playerrecorder.h"
-#include "standin.h"
-#include "testmedia.h"
+#include "tests/ZebPlayer/playerrecorder.h"
+#include "tests/support/standin.h"
+#include "tests/ZebPlayer/testmedia.h"
 
 namespace {
 std::unique_ptr<PlayerThread> startedEngine(bool yuv = false)
@@ -61,6 +62,9 @@ private slots:
     void errors();
     void redirectToLocalFileIsRefused();
     void destroyWhileServerHangs();
+    void stalledServerEndsInError_data();
+    void stalledServerEndsInError();
+    void serverWithoutRangesRefusesSeek();
 
 private:
     QString staticUrl(const QString& scope, const QString& name) const
@@ -107,14 +111,8 @@ void TestPlayerHttp::plays()
     QTRY_VERIFY(rec.waits.contains(false));
     if (name.endsWith(".mp4")) {
         QTRY_VERIFY(rec.frames + rec.yuvFrames >= 40);
-        int measured = 0;
-        for (double offset : rec.syncOffsets().mid(1)) {
-            if (std::isnan(offset))
-                continue;
-            ++measured;
-            QVERIFY2(std::fabs(offset) <= 0.045, qPrintable(QString::number(offset)));
-        }
-        QVERIFY(measured > 30);
+        const QString problem = rec.syncProblem(30);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
     // It ends at its natural end; the engine reports the queue empty.
     QTRY_VERIFY_WITH_TIMEOUT(rec.finishedPaths.contains(url), 15000);
@@ -265,6 +263,69 @@ void TestPlayerHttp::destroyWhileServerHangs()
     }
     // The blocking open is abandoned rather than waited out (the server would hang for 60 s).
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+}
+
+// A server that stops sending, or sends so slowly that not even one packet comes within the
+// engine's time-out, ends the file with an error (as a failed open does) instead of leaving it
+// playing on forever.
+void TestPlayerHttp::stalledServerEndsInError_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("bytes"); // stall: bytes of the body sent; trickle: bytes a second
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("stops before the headers") << "hang" << 0 << false;
+    QTest::newRow("stops after the headers") << "stall" << 0 << false;
+    QTest::newRow("stops mid-body") << "stall" << -1 << true;
+    QTest::newRow("trickles") << "trickle" << 200 << false;
+}
+
+void TestPlayerHttp::stalledServerEndsInError()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, bytes);
+    QFETCH(bool, starts);
+    const QString scope = StandIn::uniqueScope("stall");
+    if (bytes < 0) // the first half of the file arrives, then nothing
+        bytes = int(QFileInfo(StandIn::shared().workdir() + "/media/lesson.mp4").size() / 2);
+    QVERIFY(StandIn::shared().setFault(scope, "/static/lesson.mp4", kind, bytes));
+    const QString url = staticUrl(scope, "lesson.mp4");
+    {
+        auto engine = startedEngine();
+        engine->setNetworkTimeout(1500);
+        PlayerRecorder rec(engine.get());
+        QVERIFY(engine->play(url, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(rec.errorCodes, QList<int>{AVERROR(ETIMEDOUT)}, 15000);
+        QTRY_COMPARE(rec.states.last(), PlayerThread::Stopped);
+        QCOMPARE(engine->state(), PlayerThread::Stopped);
+        QCOMPARE(rec.startedPaths.contains(url), starts);
+        QTRY_VERIFY(rec.finishedPaths.contains(url));
+    }
+    StandIn::shared().reset(scope);
+}
+
+// A server that ignores byte ranges cannot seek: a seek outside what is queued is refused once,
+// not reported, and playback goes on from where it is (no reconnecting on every read).
+void TestPlayerHttp::serverWithoutRangesRefusesSeek()
+{
+    const QString scope = StandIn::uniqueScope("noranges");
+    const QString path = "/static/lesson.mp4";
+    QVERIFY(StandIn::shared().setFault(scope, path, "noranges"));
+    auto engine = startedEngine();
+    PlayerRecorder rec(engine.get());
+    QVERIFY(engine->play(staticUrl(scope, "lesson.mp4"), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(engine->clock() >= 1.5, 10000);
+    const int requests = requestsFor(scope, path);
+    const double before = engine->clock();
+    engine->seek(200000);
+    engine->seek(200000); // asked again: refused again
+    QTest::qWait(300);
+    engine->seek(200000);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->clock() > before + 1.0, 10000);
+    QCOMPARE(rec.seekFinished, 0);
+    QVERIFY(engine->clock() > 1.5);
+    QCOMPARE(engine->state(), PlayerThread::Playing);
+    QCOMPARE(requestsFor(scope, path), requests);
+    QCOMPARE(rec.errorCodes, QList<int>());
 }
 
 QTEST_MAIN(TestPlayerHttp)

@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include "ZebPlayer/playerthread.h"
-#include "playerrecorder.h"
-#include "testmedia.h"
+#include "tests/ZebPlayer/playerrecorder.h"
+#include "tests/ZebPlayer/testmedia.h"
 
 namespace {
 struct Sound

@@ -19,8 +19,8 @@ extern "C" {
 
 #include "ZebPlayer/playerthread.h"
 #include "ZebPlayer/temporarycopies.h"
-#include "playerrecorder.h"
-#include "testmedia.h"
+#include "tests/ZebPlayer/playerrecorder.h"
+#include "tests/ZebPlayer/testmedia.h"
 
 using State = PlayerThread::PlayerState;
 using States = QList<PlayerThread::PlayerState>;
@@ -98,6 +98,7 @@ private slots:
     void reStartAudioLeavesEnginePlaying();
     void destroyDuringPlaybackJoinsThreads_data();
     void destroyDuringPlaybackJoinsThreads();
+    void leavesSignalsToTheProgram();
 
 private:
     QTemporaryDir m_dir;
@@ -172,18 +173,9 @@ void TestPlayerThread::playsSoundAndPictureInSync()
     QVERIFY(!std::isnan(engine->audioClock()));
     QVERIFY(std::fabs(engine->clock() - engine->audioClock()) < 0.2);
 
-    // Every picture leaves within one frame (40 ms) + 5 ms of the sound being heard.
-    const QVector<double> offsets = rec.syncOffsets();
-    QVERIFY(offsets.size() >= 60);
-    int measured = 0;
-    for (int i = 1; i < offsets.size(); ++i) {
-        if (std::isnan(offsets[i]))
-            continue;
-        ++measured;
-        QVERIFY2(std::fabs(offsets[i]) <= 0.045,
-                 qPrintable(QStringLiteral("picture %1 is %2 ms off").arg(i).arg(offsets[i] * 1000)));
-    }
-    QVERIFY(measured >= 50);
+    // The pictures leave in step with the sound being heard.
+    const QString problem = rec.syncProblem(50);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QVERIFY(engine->stop(false, true));
     QTRY_COMPARE(rec.states.last(), PlayerThread::Stopped);
     QTRY_COMPARE(rec.finishedPaths.value(rec.finishedPaths.size() - 1), m_av);
@@ -316,8 +308,11 @@ void TestPlayerThread::secondPendingSeekIsIgnored()
     engine->seek(4500000);
     engine->seek(1000000); // still pending: ignored
     QTRY_VERIFY_WITH_TIMEOUT(firstFrameBetween(rec.frameInfos(), from, 4.45, 5.0) >= 0, 10000);
+    const int landed = firstFrameBetween(rec.frameInfos(), from, 4.45, 5.0);
     QTRY_VERIFY(engine->clock() > 4.7);
-    QCOMPARE(firstFrameBetween(rec.frameInfos(), from, 0.95, 4.4), -1);
+    // Nothing of the second target once the first was reached (pictures already on their way
+    // before it may come, more of them on a loaded machine).
+    QCOMPARE(firstFrameBetween(rec.frameInfos(), landed, 0.95, 4.4), -1);
 }
 
 void TestPlayerThread::replacingFileGivesPlayingStoppedPlaying()
@@ -669,7 +664,9 @@ void TestPlayerThread::destroyDuringPlaybackJoinsThreads()
             QVERIFY(engine->play(m_av, 0));
         if (moment != "loading" && moment != "idle") {
             QTRY_VERIFY_WITH_TIMEOUT(rec.frames + rec.yuvFrames >= 3, 10000);
-            QCOMPARE(engineThreads(), 3); // read, decoder and audio threads
+            // Read, decoder and audio threads, and FFmpeg's frame threads (named after the read
+            // thread, which opens the decoder).
+            QVERIFY(engineThreads() >= 3);
         }
         if (moment == "paused")
             QVERIFY(engine->pause());
@@ -681,6 +678,36 @@ void TestPlayerThread::destroyDuringPlaybackJoinsThreads()
     // Nothing is left running once the engine is gone. (A thread whose run() has returned may
     // still be on its way out of the system for a moment after QThread::wait().)
     QTRY_VERIFY2_WITH_TIMEOUT(engineThreads() == 0, qPrintable(threadNames().join(',')), 2000);
+}
+
+// SDL's audio brings its event loop, which would take SIGINT and SIGTERM for itself (only
+// queueing an event nobody reads): a program playing sound could then not be ended.
+void TestPlayerThread::leavesSignalsToTheProgram()
+{
+    // SDL takes a signal only while its action is the default one: start from that (the test
+    // framework has handlers of its own, put back at the end).
+    struct sigaction defaults = {};
+    defaults.sa_handler = SIG_DFL;
+    struct sigaction savedTerm = {}, savedInt = {};
+    sigaction(SIGTERM, &defaults, &savedTerm);
+    sigaction(SIGINT, &defaults, &savedInt);
+    auto handler = [](int signalNumber) {
+        struct sigaction action = {};
+        sigaction(signalNumber, nullptr, &action);
+        return action.sa_handler;
+    };
+    {
+        auto engine = startedEngine();
+        PlayerRecorder rec(engine.get());
+        QVERIFY(engine->play(m_av, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!std::isnan(engine->audioClock()), 10000);
+        const bool termLeft = handler(SIGTERM) == SIG_DFL;
+        const bool intLeft = handler(SIGINT) == SIG_DFL;
+        sigaction(SIGTERM, &savedTerm, nullptr);
+        sigaction(SIGINT, &savedInt, nullptr);
+        QVERIFY(termLeft);
+        QVERIFY(intLeft);
+    }
 }
 
 QTEST_MAIN(TestPlayerThread)

@@ -4,8 +4,8 @@
 
 #include "ZebPlayer/playerthread.h"
 #include "ZebPlayer/videoplayerwidget.h"
-#include "playerrecorder.h"
-#include "testmedia.h"
+#include "tests/ZebPlayer/playerrecorder.h"
+#include "tests/ZebPlayer/testmedia.h"
 
 namespace {
 QImage solid(int w, int h, QColor colour)

@@ -262,7 +262,13 @@ void TestCacheQueue::queue()
         QTRY_VERIFY_WITH_TIMEOUT(addressLessons(m_scope).size() >= 3, 30000);
         QVERIFY(ContextTask::getCacheState(first) == CacheFinished || ContextTask::getCacheState(second) == CacheFinished);
         QTRY_COMPARE_WITH_TIMEOUT(addressLessons(m_scope).size(), 5, 60000);
-        QCOMPARE(addressLessons(m_scope).mid(2), lessons.mid(2));
+        // Places that free up together send their requests together: the stand-in may see them
+        // in either order.
+        QStringList rest = addressLessons(m_scope).mid(2);
+        rest.sort();
+        QStringList expectedRest = lessons.mid(2);
+        expectedRest.sort();
+        QCOMPARE(rest, expectedRest);
         break;
     }
     case PauseWhileAddressOut:

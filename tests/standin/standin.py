@@ -340,14 +340,16 @@ def _parse_pairs(text):
 # --------------------------------------------------------------------------------------------
 
 FAULT_KINDS = ("delay", "hang", "status", "redirect", "badjson", "code", "body", "close",
-               "throttle", "cut", "stall", "noseek")
+               "throttle", "trickle", "cut", "stall", "noseek", "noranges")
 # Faults that shape how a file is sent instead of replacing the answer:
 #   throttle  value bytes per second
+#   trickle   value bytes per second, for at most HANG_LIMIT_S, then the connection is closed
 #   cut       the first value bytes, then the connection is closed (the length still says all)
 #   stall     the first value bytes, then silence until the client leaves (recorded as a request
 #             of the method "STALL" when the silence begins)
 #   noseek    the whole file with status 200 in chunks: no Range, no length
-MEDIA_FAULT_KINDS = ("throttle", "cut", "stall", "noseek")
+#   noranges  the whole file with status 200 and its length, Range ignored, no Accept-Ranges
+MEDIA_FAULT_KINDS = ("throttle", "trickle", "cut", "stall", "noseek", "noranges")
 THROTTLE_CHUNK = 16 * 1024
 
 
@@ -382,9 +384,12 @@ def make_fault(request):
             raise ValueError("delay must be 0..%d ms" % DELAY_LIMIT_MS)
         if kind == "status" and not 200 <= value <= 599:
             raise ValueError("status must be 200..599")
-    elif kind in ("throttle", "cut", "stall"):
-        if not isinstance(value, int) or isinstance(value, bool) or value < (1 if kind == "throttle" else 0):
-            raise ValueError("%s needs a whole number of bytes as value" % kind)
+    elif kind in ("throttle", "trickle", "cut", "stall"):
+        if isinstance(value, str) and value.isdigit():
+            value = int(value)
+        least = 1 if kind in ("throttle", "trickle") else 0
+        if not isinstance(value, int) or isinstance(value, bool) or value < least:
+            raise ValueError("%s needs a byte count of at least %d" % (kind, least))
     elif kind in ("redirect", "body"):
         if not isinstance(value, str) or (kind == "redirect" and not value):
             raise ValueError("%s needs a text as value" % kind)
@@ -728,18 +733,21 @@ class Handler(BaseHTTPRequestHandler):
             total += n
 
     # -- writing the reply
+    def send_head(self, resp):
+        self.send_response(resp.status)
+        for name, value in resp.headers:
+            self.send_header(name, value)
+        if resp.content_type:
+            self.send_header("Content-Type", resp.content_type)
+        self.send_header("Content-Length", str(len(resp.body)))
+        self.end_headers()
+
     def send(self, resp, head=False):
         if resp.writer is not None:
             resp.writer(self)
             return
         try:
-            self.send_response(resp.status)
-            for name, value in resp.headers:
-                self.send_header(name, value)
-            if resp.content_type:
-                self.send_header("Content-Type", resp.content_type)
-            self.send_header("Content-Length", str(len(resp.body)))
-            self.end_headers()
+            self.send_head(resp)
             if not head and resp.status not in (204, 304) and resp.body:
                 self.wfile.write(resp.body)
             self.wfile.flush()
@@ -789,7 +797,7 @@ class Handler(BaseHTTPRequestHandler):
                 time.sleep(fault.value / 1000.0)
             elif fault.kind in MEDIA_FAULT_KINDS:
                 shaping = fault
-                req.ignore_range = fault.kind == "noseek"
+                req.ignore_range = fault.kind in ("noseek", "noranges")
             else:
                 self.apply_fault(fault, req)
                 return
@@ -848,11 +856,12 @@ class Handler(BaseHTTPRequestHandler):
         """Sends a file answer the way a media fault says (see MEDIA_FAULT_KINDS)."""
         kind = fault.kind
         body = resp.body
-        self.close_connection = kind in ("cut", "stall")
+        self.close_connection = kind in ("cut", "stall", "trickle")
+        whole = kind in ("noseek", "noranges")
         try:
-            self.send_response(200 if kind == "noseek" else resp.status)
+            self.send_response(200 if whole else resp.status)
             for name, value in resp.headers:
-                if kind != "noseek":
+                if not whole:
                     self.send_header(name, value)
             self.send_header("Content-Type", resp.content_type)
             if kind == "noseek":
@@ -860,13 +869,15 @@ class Handler(BaseHTTPRequestHandler):
             else:
                 self.send_header("Content-Length", str(len(body)))
             self.end_headers()
-            if kind == "throttle":
+            if kind in ("throttle", "trickle"):
                 # Each piece leaves only when the time for it has come, so that the client never
                 # has more than the rate allows.
                 began = time.monotonic()
                 step = max(1, min(THROTTLE_CHUNK, fault.value // 20))
                 sent = 0
                 while sent < len(body):
+                    if kind == "trickle" and time.monotonic() - began > HANG_LIMIT_S:
+                        break
                     chunk = body[sent:sent + step]
                     ahead = (sent + len(chunk)) / float(fault.value) - (time.monotonic() - began)
                     if ahead > 0:
@@ -879,6 +890,8 @@ class Handler(BaseHTTPRequestHandler):
                     chunk = body[first:first + THROTTLE_CHUNK]
                     self.wfile.write(b"%x\r\n" % len(chunk) + chunk + b"\r\n")
                 self.wfile.write(b"0\r\n\r\n")
+            elif kind == "noranges":
+                self.wfile.write(body)
             else:
                 self.wfile.write(body[:fault.value])
             self.wfile.flush()
@@ -919,6 +932,7 @@ class Handler(BaseHTTPRequestHandler):
         elif kind == "body":
             self.send(Response(200, fault.value), head)
 
+    # -- faults of a media server: the file's own answer, delivered badly
     def hang(self):
         """Answers nothing until the client closes the connection (at most HANG_LIMIT_S)."""
         self.close_connection = True

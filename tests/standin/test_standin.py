@@ -568,6 +568,36 @@ class FaultTest(StandInTestCase):
         finally:
             standin.HANG_LIMIT_S = saved
 
+    def test_media_faults(self):
+        body = bytes(range(256)) * 16
+        self.request("PUT", "/files/clip.mp4", body)
+        # no ranges: the whole file, without Accept-Ranges
+        self.fault("/files/clip.mp4", "noranges", count=1)
+        status, headers, got = self.request("GET", "/files/clip.mp4", headers={"Range": "bytes=100-"})
+        self.assertEqual((status, got, headers.get("accept-ranges")), (200, body, None))
+        # stall: the headers with the full length and the first bytes, then nothing
+        for sent in (0, 1000):
+            with self.subTest(stall=sent):
+                self.fault("/files/clip.mp4", "stall", sent, count=1)
+                conn = http.client.HTTPConnection(standin.HOST, self.instance.port, timeout=0.5)
+                try:
+                    conn.request("GET", "/t/%s/files/clip.mp4" % self.scope)
+                    reply = conn.getresponse()
+                    self.assertEqual((reply.status, reply.getheader("Content-Length")), (200, str(len(body))))
+                    self.assertEqual(reply.read(sent) if sent else b"", body[:sent])
+                    with self.assertRaises(socket.timeout):
+                        reply.read(1)
+                finally:
+                    conn.close()
+        # trickle: everything arrives, at the rate asked for
+        self.fault("/files/clip.mp4", "trickle", 20000, count=1)
+        began = time.monotonic()
+        self.assertEqual(self.request("GET", "/files/clip.mp4")[0:3:2], (200, body))
+        self.assertGreaterEqual(time.monotonic() - began, 0.1)
+        # faults used up: ranges are served again
+        self.assertEqual(self.request("GET", "/files/clip.mp4", headers={"Range": "bytes=100-"})[0:3:2],
+                         (206, body[100:]))
+
     def test_counts_and_order(self):
         self.fault("/files/f.json", "status", 500, count=2)
         self.fault("/files/f.json", "code", 43002, count=1)
@@ -602,6 +632,8 @@ class FaultTest(StandInTestCase):
             {"path": "/x", "kind": "status", "value": "many"},
             {"path": "/x", "kind": "status", "value": 99},
             {"path": "/x", "kind": "delay", "value": 3600000},
+            {"path": "/x", "kind": "stall", "value": -1},
+            {"path": "/x", "kind": "trickle", "value": 0},
             {"path": "/x", "kind": "redirect"},
             {"path": "/x", "kind": "code", "value": 1, "count": 0},
             {"path": "/x", "kind": "code", "value": 1, "scope": "../etc"},
@@ -829,6 +861,71 @@ class WebSitesTest(StandInTestCase):
                      "/desktop/%2e%2e/passport/terms.html", "/foreign/../../standin.py"):
             self.assertEqual((path, self.request("GET", path)[0]), (path, 404))
         self.assertEqual(self.request("POST", "/foreign/page.html")[0], 405)
+
+
+class HomeSitesTest(StandInTestCase):
+    """The signed link of the home tab's web view, the catalogue pages and the grades they filter."""
+
+    def signed_link(self, callback, uid="6160", ak="AK-home", sk="sk-Home_1", date="1700000000000"):
+        canonical = ("HTTP-VerbGET" + "callbackUrl" + callback + "x-zeb-AK" + ak + "x-zeb-date" + date
+                     + "x-zeb-device" + "DEV-1" + "x-zeb-deviceType3" + "x-zeb-uid" + uid)
+        sign = standin.signature(sk, uid, "GET", date, standin.md5_hex(canonical))
+        return ("/passport/deskAutoLogin?HTTP-Verb=GET&x-zeb-AK=%s&x-zeb-date=%s&x-zeb-device=DEV-1"
+                "&x-zeb-deviceType=3&x-zeb-uid=%s&x-zeb-sign=%s&callbackUrl=%s" % (
+                    ak, date, uid, urllib.parse.quote(sign, safe="-._~"),
+                    urllib.parse.quote(callback.encode("gb2312"), safe="-._~")))
+
+    def links(self):
+        return self.instance.service.scope(self.scope).state("homesites", dict).links
+
+    def test_signed_link_forwards_to_its_page(self):
+        self.assertEqual(self.control("credentials", {"scope": self.scope, "uid": "6160", "ak": "AK-home",
+                                                      "sk": "sk-Home_1"})[0], 200)
+        page = "http://127.0.0.1/t/x/desktop/view/search/desktop_index.html?q=\u4e2d\u6587"
+        status, headers, _ = self.request("GET", self.signed_link(page))
+        # The address is decoded from GB2312; the header carries it as UTF-8 percent-encoding.
+        self.assertEqual((status, headers["location"]),
+                         (302, "http://127.0.0.1/t/x/desktop/view/search/desktop_index.html?q=%E4%B8%AD%E6%96%87"))
+        self.assertEqual(self.links(), [(page, True, None)])
+
+    def test_refused_links(self):
+        self.assertEqual(self.control("credentials", {"scope": self.scope, "uid": "6160", "ak": "AK-home",
+                                                      "sk": "sk-Home_1"})[0], 200)
+        page = "http://127.0.0.1/desktop/view/sync/desktop_sync.html"
+        good = self.signed_link(page)
+        for link in (self.signed_link(page, sk="another"), self.signed_link(page, ak="AK-unknown"),
+                     self.signed_link(page, uid="6161"), good.replace("callbackUrl=", "callbackUrl=x"),
+                     good.split("&callbackUrl=")[0], good.replace("&x-zeb-date=1700000000000", "")):
+            status, _, _ = self.request("GET", link)
+            self.assertEqual((link, status), (link, 403))
+        self.assertEqual([checked for _, checked, _ in self.links()], [False] * 6)
+
+    def test_catalogue_pages_and_their_reports(self):
+        for path in ("view/excellent/desktop_excellent_list.html", "view/sync/desktop_sync.html",
+                     "view/dictation/desktop_dictationIndex.html", "view/sync/desktop_area.html",
+                     "view/newspaper/desktop_newspaperAnswer.html", "view/newspaper/desktop_newspaperListen.html",
+                     "view/search/desktop_index.html", "view/desktop/my_buy.html", "view/personal/my_order.html"):
+            status, headers, body = self.request("GET", "/desktop/" + path)
+            self.assertEqual((path, status), (path, 200))
+            self.assertIn(b"../../assets/catalogue.js", body)
+        status, headers, body = self.request("GET", "/desktop/assets/catalogue.js")
+        self.assertEqual(status, 200)
+        for function in (b"receiveInfoByQt", b"receiveSearchInfoByQt", b"receiveUserInfoByQt",
+                         b"receiveOpenCourseDetailsByQt", b"receivePlayerPauseByQt", b"callBridge"):
+            self.assertIn(function, body)
+        status, _, body = self.request("POST", "/desktop/received", b"fn=receiveInfoByQt&text=%7B%7D",
+                                       {"Content-Type": "application/x-www-form-urlencoded"})
+        self.assertEqual((status, body), (204, b""))
+        self.assertEqual(self.records()[-1]["params"], [["fn", "receiveInfoByQt"], ["text", "{}"]])
+
+    def test_grades_of_a_stage_as_the_bars_read_them(self):
+        status, _, body = self.request("GET", "/app/home/get_grade_knowledge?learn_stage=2",
+                                       headers=api_headers("GET", content_md5=None))
+        self.assertEqual(status, 200)
+        data = json.loads(body)["data"]
+        self.assertEqual(data["gradeIds"], [7, 8, 9, 654])
+        self.assertEqual(data["grade654"], [1, 2, 3, 6])
+        self.assertEqual(sorted(data), ["grade654", "grade7", "grade8", "grade9", "gradeIds"])
 
 
 class CommandLineTest(unittest.TestCase):

@@ -25,11 +25,11 @@
 #include "ZebPlayer/windows/volumewidget.h"
 #include "ZebPlayer/windows/zebopenglplayer.h"
 #include "ZebPlayer/windows/zebplayer.h"
-#include "standin.h"
-#include "testmedia.h"
+#include "tests/support/standin.h"
+#include "tests/ZebPlayer/testmedia.h"
 #include "tests/support/widgets/mousedriver.h"
-#include "vlctestarguments.h"
-#include "xserverclicks.h"
+#include "tests/ZebPlayer/windows/vlctestarguments.h"
+#include "tests/ZebPlayer/windows/xserverclicks.h"
 
 #ifndef PLAYER_WINDOW_KIND
 #error "PLAYER_WINDOW_KIND names the window under test"

@@ -8,9 +8,9 @@
 #include <QtTest>
 
 #include "ZebPlayer/vlcplayer.h"
-#include "standin.h"
-#include "testmedia.h"
-#include "vlctestarguments.h"
+#include "tests/support/standin.h"
+#include "tests/ZebPlayer/testmedia.h"
+#include "tests/ZebPlayer/windows/vlctestarguments.h"
 
 namespace {
 // Everything a VLCPlayer reports, in order; it stops listening when it goes.

@@ -1,4 +1,4 @@
-#include "xserverclicks.h"
+#include "tests/ZebPlayer/windows/xserverclicks.h"
 
 #include <dlfcn.h>
 

@@ -35,8 +35,15 @@ const QString kStatePath = QStringLiteral("/app/tenpay/order_query");
 // Each answer as the recorder writes it: name(value,...).
 const QString kOrderFailed = QStringLiteral("sigGetOrderReply(false,,false)");
 const QString kPayFailed = QStringLiteral("sigGetQRcodeContentReply(false,,,)");
-const QString kNotPaid = QStringLiteral("sigQueryOrderStateReply(false)");
-const QString kPaid = QStringLiteral("sigQueryOrderStateReply(true)");
+// The state answer names the trade it answers.
+QString notPaid(const QString& trade)
+{
+    return QStringLiteral("sigQueryOrderStateReply(false,%1)").arg(trade);
+}
+QString paid(const QString& trade)
+{
+    return QStringLiteral("sigQueryOrderStateReply(true,%1)").arg(trade);
+}
 
 // The answers of these requests, and the rejected code they must never give.
 const QStringList kOrderSignals { "sigGetOrderReply", "sigGetQRcodeContentReply", "sigQueryOrderStateReply",
@@ -54,7 +61,7 @@ QString pathOf(int type)
     }
 }
 
-QString failureOf(int type)
+QString failureOf(int type, const QString& trade = QString())
 {
     switch (type) {
     case TaskType::GetOrder:
@@ -62,7 +69,7 @@ QString failureOf(int type)
     case TaskType::GetPayQrCode:
         return kPayFailed;
     default:
-        return kNotPaid;
+        return notPaid(trade);
     }
 }
 
@@ -178,10 +185,10 @@ void TestOrderRequests::requestsAsRecorded_data()
                                         << QStringList { "sigGetQRcodeContentReply(true,WX79000102,weixin://wxpay/bizpayurl?pr=PWX79000102,WX)" };
     QTest::newRow("30 trade not paid") << int(TaskType::QueryOrderState) << QStringList { kUid, "WX79000101" }
                                        << "out_trade_noWX79000101" << QStringList { "out_trade_no", "WX79000101" }
-                                       << QStringList { kNotPaid };
+                                       << QStringList { notPaid("WX79000101") };
     QTest::newRow("30 trade paid") << int(TaskType::QueryOrderState) << QStringList { kUid, "WX79000201" }
                                    << "out_trade_noWX79000201" << QStringList { "out_trade_no", "WX79000201" }
-                                   << QStringList { kPaid };
+                                   << QStringList { paid("WX79000201") };
 }
 
 void TestOrderRequests::requestsAsRecorded()
@@ -221,13 +228,13 @@ void TestOrderRequests::purchaseFromOrderToPayment()
              QStringList { "sigGetOrderReply(true,700001,false)" });
     const QString first = "sigGetQRcodeContentReply(true,WX70000101,weixin://wxpay/bizpayurl?pr=PWX70000101,WX)";
     QCOMPARE(runOnce(TaskType::GetPayQrCode, { kUid, "700001", "WX" }), QStringList { first });
-    QCOMPARE(runOnce(TaskType::QueryOrderState, { kUid, "WX70000101" }), QStringList { kNotPaid });
+    QCOMPARE(runOnce(TaskType::QueryOrderState, { kUid, "WX70000101" }), QStringList { notPaid("WX70000101") });
     // The code expired: a fresh one has a trade number of its own, and that one is paid.
     const QString second = "sigGetQRcodeContentReply(true,WX70000102,weixin://wxpay/bizpayurl?pr=PWX70000102,WX)";
     QCOMPARE(runOnce(TaskType::GetPayQrCode, { kUid, "700001", "WX" }), QStringList { second });
     QVERIFY(scan(second.section(',', 2, 2)));
-    QCOMPARE(runOnce(TaskType::QueryOrderState, { kUid, "WX70000102" }), QStringList { kPaid });
-    QCOMPARE(runOnce(TaskType::QueryOrderState, { kUid, "WX70000101" }), QStringList { kNotPaid });
+    QCOMPARE(runOnce(TaskType::QueryOrderState, { kUid, "WX70000102" }), QStringList { paid("WX70000102") });
+    QCOMPARE(runOnce(TaskType::QueryOrderState, { kUid, "WX70000101" }), QStringList { notPaid("WX70000101") });
     // A paid order has no payment text any more (40005).
     QCOMPARE(runOnce(TaskType::GetPayQrCode, { kUid, "700001", "WX" }), QStringList { kPayFailed });
     // The next order gets the next id.
@@ -375,30 +382,30 @@ void TestOrderRequests::stateReplies_data()
 {
     QTest::addColumn<QString>("body");  // empty: the data set answers
     QTest::addColumn<QString>("trade");
-    QTest::addColumn<QStringList>("heard");
+    QTest::addColumn<bool>("isPaid");
     const QString trade = QStringLiteral("WX79000101");
-    QTest::newRow("10000, data not read") << R"({"code":10000,"data":null})" << trade << QStringList { kPaid };
+    QTest::newRow("10000, data not read") << R"({"code":10000,"data":null})" << trade << true;
     QTest::newRow("10000 for this trade") << R"({"code":10000,"data":{"out_trade_no":"WX79000101"}})" << trade
-                                          << QStringList { kPaid };
+                                          << true;
     QTest::newRow("10000 for another trade") << R"({"code":10000,"data":{"out_trade_no":"WX79000201"}})" << trade
-                                             << QStringList { kNotPaid };
-    QTest::newRow("11000") << R"({"code":11000,"msg":"not paid","data":null})" << trade << QStringList { kNotPaid };
-    QTest::newRow("43001 without sigFalseCode") << R"({"code":43001,"data":null})" << trade << QStringList { kNotPaid };
-    QTest::newRow("43002 without sigFalseCode") << R"({"code":43002,"data":null})" << trade << QStringList { kNotPaid };
-    QTest::newRow("code as text") << R"({"code":"10000"})" << trade << QStringList { kNotPaid };
+                                             << false;
+    QTest::newRow("11000") << R"({"code":11000,"msg":"not paid","data":null})" << trade << false;
+    QTest::newRow("43001 without sigFalseCode") << R"({"code":43001,"data":null})" << trade << false;
+    QTest::newRow("43002 without sigFalseCode") << R"({"code":43002,"data":null})" << trade << false;
+    QTest::newRow("code as text") << R"({"code":"10000"})" << trade << false;
     // The data set: a mixed-up trade is answered with the paid state of another trade.
-    QTest::newRow("data set: reply for another trade") << QString() << "WX79000301" << QStringList { kNotPaid };
-    QTest::newRow("data set: unknown trade") << QString() << "WX1" << QStringList { kNotPaid };
+    QTest::newRow("data set: reply for another trade") << QString() << "WX79000301" << false;
+    QTest::newRow("data set: unknown trade") << QString() << "WX1" << false;
 }
 
 void TestOrderRequests::stateReplies()
 {
     QFETCH(QString, body);
     QFETCH(QString, trade);
-    QFETCH(QStringList, heard);
+    QFETCH(bool, isPaid);
     if (!body.isEmpty())
         QVERIFY(StandIn::shared().setFault(scope(), kStatePath, "body", body));
-    QCOMPARE(runOnce(TaskType::QueryOrderState, { kUid, trade }), heard);
+    QCOMPARE(runOnce(TaskType::QueryOrderState, { kUid, trade }), QStringList { isPaid ? paid(trade) : notPaid(trade) });
 }
 
 void TestOrderRequests::twoStateQueriesAreBothAnswered()
@@ -407,7 +414,7 @@ void TestOrderRequests::twoStateQueriesAreBothAnswered()
     SignalRecorder log(&pool, kOrderSignals);
     pool.addTask(TaskType::QueryOrderState, { apiBase(), kUid, "WX79000201" });
     QVERIFY(run(pool, TaskType::QueryOrderState, { kUid, "WX79000201" }, 2));
-    QCOMPARE(log.events(), (QStringList { kPaid, kPaid }));
+    QCOMPARE(log.events(), (QStringList { paid("WX79000201"), paid("WX79000201") }));
 }
 
 // --- failures of the transfer ---
@@ -438,7 +445,7 @@ void TestOrderRequests::failedTransfers()
         HttpFunc::setTimeoutForTesting(400);
     QVERIFY(StandIn::shared().setFault(scope(), pathOf(type), kind, value, 1));
     // Still exactly one answer: the type's failure.
-    QCOMPARE(runOnce(type, goodArgs(type)), QStringList { failureOf(type) });
+    QCOMPARE(runOnce(type, goodArgs(type)), QStringList { failureOf(type, goodArgs(type).value(1)) });
 }
 
 void TestOrderRequests::shortArgumentLists_data()

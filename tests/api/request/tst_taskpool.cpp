@@ -207,7 +207,7 @@ void TestTaskPool::everyRelayIsDelivered()
         { "sigSaveAsDownloadResult", [&] { task.slotSaveAsDownloadResult(0); } },
         { "sigGetOrderReply", [&] { task.relay(&TaskPool::sigGetOrderReply, true, "m", true); } },
         { "sigGetQRcodeContentReply", [&] { task.relay(&TaskPool::sigGetQRcodeContentReply, true, "m", "qr", "WX"); } },
-        { "sigQueryOrderStateReply", [&] { task.relay(&TaskPool::sigQueryOrderStateReply, true); } },
+        { "sigQueryOrderStateReply", [&] { task.relay(&TaskPool::sigQueryOrderStateReply, true, "WX1"); } },
         { "sigJingPinOnOff", [&] { task.relay(&TaskPool::sigJingPinOnOff, "1"); } },
         { "sigLoadClassList", [&] { task.relay(&TaskPool::sigLoadClassList, true, "m", rows); } },
         { "sigLoadClassWorkList", [&] { task.relay(&TaskPool::sigLoadClassWorkList, true, "m", { "1" }, rows); } },

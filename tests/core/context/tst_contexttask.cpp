@@ -192,7 +192,7 @@ void TestContextTask::repliesPassThroughUnchanged()
     emit pool->sigSaveAsDownloadResult(0);
     emit pool->sigGetOrderReply(true, "o", true);
     emit pool->sigGetQRcodeContentReply(true, "m", "weixin://x", "WX");
-    emit pool->sigQueryOrderStateReply(true);
+    emit pool->sigQueryOrderStateReply(true, "WX1");
     emit pool->sigJingPinOnOff("1");
     // Connected to nothing: no trace in the context.
     emit pool->sigHttpTimeOut("t");
@@ -245,8 +245,10 @@ void TestContextTask::catalogueRequestsTravelTheWholeRoad()
     QTRY_COMPARE_WITH_TIMEOUT(context.count("sigLoadCategoryDataByGK"), 1, 15000);
     const QVariantList grades = context.args("sigLoadGradeKnowledge");
     QCOMPARE(grades.at(0).toBool(), true);
-    QCOMPARE(grades.at(2).value<taskMapStringList>().keys(), (QStringList { "7", "8", "9" }));
-    QCOMPARE(grades.at(2).value<taskMapStringList>().value("7"), (QStringList { "1", "2", "3", "6", "7" }));
+    QCOMPARE(grades.at(2).value<taskMapStringList>().keys(),
+             (QStringList { "grade654", "grade7", "grade8", "grade9", "gradeIds" }));
+    QCOMPARE(grades.at(2).value<taskMapStringList>().value("gradeIds"), (QStringList { "7", "8", "9", "654" }));
+    QCOMPARE(grades.at(2).value<taskMapStringList>().value("grade7"), (QStringList { "1", "2", "3", "6", "7" }));
     const QVariantList categories = context.args("sigLoadCategoryDataByGK");
     QCOMPARE(categories.at(0).toBool(), true);
     const taskStringMap names = categories.at(1).value<taskStringMap>();

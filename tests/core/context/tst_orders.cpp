@@ -148,7 +148,7 @@ void TestOrders::purchaseThroughTheContext()
     ContextTask::queryOrderState("WX70000101");
     QTRY_COMPARE(context.count("sigQueryOrderStateReply"), 1);
     QCOMPARE(lastFields(m_scope), (QStringList { "out_trade_no", "WX70000101" }));
-    QCOMPARE(context.args("sigQueryOrderStateReply"), (QVariantList { false }));
+    QCOMPARE(context.args("sigQueryOrderStateReply"), (QVariantList { false, "WX70000101" }));
     QCOMPARE(context.order(),
              (QStringList { "sigGetOrderReply", "sigGetQRcodeContentReply", "sigQueryOrderStateReply" }));
 }

@@ -44,15 +44,22 @@ void TestWebBridgeRule::allows_data()
     QTest::newRow("ftp on the site's host") << "ftp://127.0.0.1:8080/t/s/passport/x" << false;
     QTest::newRow("about:blank") << "about:blank" << false;
     QTest::newRow("empty") << "" << false;
+    QTest::newRow("the built-in page") << "qrc:/html/Jorv_err.html" << true;
+    QTest::newRow("the built-in page with a query") << "qrc:/html/Jorv_err.html?x=1#y" << true;
+    QTest::newRow("another resource page") << "qrc:/html/index.html" << false;
+    QTest::newRow("the built-in page's path on disk") << "file:///html/Jorv_err.html" << false;
 }
 
 void TestWebBridgeRule::allows()
 {
     QFETCH(QString, url);
     QFETCH(bool, allowed);
-    const WebBridgeRule rule({ QStringLiteral("http://127.0.0.1:8080/t/s/passport/"),
-                               QStringLiteral("https://Desk.Example.test/"),
-                               QStringLiteral("http://me.example.test/center/"), QStringLiteral("not a url") });
+    WebBridgeRule rule({ QStringLiteral("http://127.0.0.1:8080/t/s/passport/"),
+                         QStringLiteral("https://Desk.Example.test/"),
+                         QStringLiteral("http://me.example.test/center/"), QStringLiteral("not a url") });
+    rule.allowBuiltInPage(QUrl(QStringLiteral("qrc:/html/Jorv_err.html")));
+    // Only resource pages can be built-in ones.
+    rule.allowBuiltInPage(QUrl(QStringLiteral("file:///html/Jorv_err.html")));
     QCOMPARE(rule.sites().size(), 3);
     QCOMPARE(rule.allows(QUrl(url)), allowed);
 }

@@ -5,7 +5,7 @@
 #include "home/login/loginpagebridge.h"
 #include "home/login/loginpageevents.h"
 #include "home/login/loginwebview.h"
-#include "standin.h"
+#include "tests/support/standin.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -46,6 +46,12 @@ public:
     {
         ContextTask::instance()->m_webInspector = enabled;
     }
+    static void setUserId(const QString& userId)
+    {
+        ContextTask* self = ContextTask::instance();
+        QMutexLocker lock(&ContextTask::contextLock());
+        self->userId = userId;
+    }
     static void clearUser()
     {
         ContextTask* self = ContextTask::instance();
@@ -92,6 +98,11 @@ void ShellContext::setUpdaterPath(const QString& path)
 void ShellContext::setWebInspector(bool enabled)
 {
     ContextTaskTestAccess::setWebInspector(enabled);
+}
+
+void ShellContext::setUserId(const QString& userId)
+{
+    ContextTaskTestAccess::setUserId(userId);
 }
 
 void ShellContext::signOut()

@@ -20,6 +20,8 @@ public:
     static void setUpdaterPath(const QString& path);
     static void setWebInspector(bool enabled);
 
+    // The signed-in user's id as the context's requests name it.
+    static void setUserId(const QString& userId);
     // Nobody signed in, nobody remembered, guest request keys.
     static void signOut();
     // A remembered login of `phone` made `ageSeconds` before now; the store's clock is fixed at

@@ -1,11 +1,14 @@
-"""Catalogue: grades and subjects of a learning stage, course categories of a grade and subject."""
+"""Catalogue: grades and subjects of a learning stage, course categories of a grade and subject.
+
+The grades and subjects of a stage come as the service sends them to the catalogue bars:
+"gradeIds" (the grades of the stage, in order) and "grade<id>" (the subjects of each grade)."""
 
 import standin
 
 # learning stage -> {grade id: [subject ids]}
 GRADE_KNOWLEDGE = {
     "1": {"1": [1, 2, 3], "2": [1, 2, 3], "3": [1, 2, 3, 4], "4": [1, 2, 3, 4], "5": [1, 2, 3, 4, 5], "6": [1, 2, 3, 4, 5]},
-    "2": {"7": [1, 2, 3, 6, 7], "8": [1, 2, 3, 6, 7, 8], "9": [1, 2, 3, 6, 7, 8, 9]},
+    "2": {"7": [1, 2, 3, 6, 7], "8": [1, 2, 3, 6, 7, 8], "9": [1, 2, 3, 6, 7, 8, 9], "654": [1, 2, 3, 6]},
     "3": {"10": [1, 2, 3, 6, 7, 8, 9], "11": [1, 2, 3, 6, 7, 8, 9], "12": [1, 2, 3, 6, 7, 8, 9]},
 }
 
@@ -22,7 +25,11 @@ def grade_knowledge(req):
     stage = req.arg("learn_stage", "")
     if stage not in GRADE_KNOWLEDGE:
         raise standin.ApiError(40001, "unknown learning stage")
-    return GRADE_KNOWLEDGE[stage]
+    grades = GRADE_KNOWLEDGE[stage]
+    answer = {"gradeIds": [int(grade) for grade in grades]}
+    for grade, subjects in grades.items():
+        answer["grade" + grade] = subjects
+    return answer
 
 
 @standin.operation("/app/home/get_desk_ec_category_id", verbs=("GET",), canonical=("grade_id", "knowledge_id"))

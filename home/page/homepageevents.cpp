@@ -1,0 +1,6 @@
+#include "home/page/homepageevents.h"
+
+HomePageEvents::HomePageEvents(QObject* parent)
+    : QObject(parent)
+{
+}
