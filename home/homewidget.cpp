@@ -189,6 +189,13 @@ void HomeWidget::buildForm()
     row->addWidget(m_widgetLoad);
 }
 
+HomeWidget::~HomeWidget()
+{
+    // The view goes with this widget's children, after this destructor: its page then still
+    // reports the load it stops, which must not reach this object any more.
+    disconnect(m_webView->page()->mainFrame(), nullptr, this, nullptr);
+}
+
 void HomeWidget::connectParts()
 {
     QWebFrame* frame = m_webView->page()->mainFrame();

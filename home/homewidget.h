@@ -38,6 +38,7 @@ public:
         std::function<QString(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter)>;
 
     explicit HomeWidget(QWidget* parent = nullptr);
+    ~HomeWidget() override;
 
     void loadHomePage();
     void openCourseDetails(int plateId, int courseId);
