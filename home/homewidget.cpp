@@ -191,8 +191,8 @@ void HomeWidget::buildForm()
 
 HomeWidget::~HomeWidget()
 {
-    // The view goes with this widget's children, after this destructor: its page then still
-    // reports the load it stops, which must not reach this object any more.
+    // The page still reports its stopped load while it goes with the view, after this object's
+    // own parts: not to this object.
     disconnect(m_webView->page()->mainFrame(), nullptr, this, nullptr);
 }
 

@@ -4,12 +4,11 @@
 #include "core/store/sqlitedb.h"
 #include "core/update/updatemonitor.h"
 #include "core/util/fileversion.h"
-#include "core/util/inifile.h"
-#include "core/util/storagepaths.h"
 #include "shell/dialogtitlebar.h"
-#include "shell/framekit/messagedialog.h"
 #include "shell/framekit/mytitlebar.h"
+#include "shell/shellquestion.h"
 #include "shell/updaterlauncher.h"
+#include "shell/updateswitch.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -17,14 +16,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QVariant>
 
 namespace {
-
-const char* const kQuestionCancelStyle =
-    "QPushButton{color:white;background-color:#464B50;border-radius:18px;}"
-    "QPushButton:hover{color:#2DB7FF;background-color:#464B50}"
-    "QPushButton:pressed{color:#2DB7FF;background-color:#464646;padding-left:3px;padding-top:3px;}";
 
 QFont yaHei(int pointSize, bool bold = false)
 {
@@ -57,18 +50,6 @@ QPushButton* roundButton(QWidget* parent, const char* name, const QString& text,
     return button;
 }
 
-// "UpdateSwitch" of switch.ini: on only when the file has the key with a non-zero number.
-bool onlineUpdateSwitchedOn()
-{
-    QVariant value;
-    if (!readIniVariant(StoragePaths::applicationDir() + QStringLiteral("switch.ini"), QString(),
-                        QStringLiteral("UpdateSwitch"), &value))
-        return false;
-    bool isNumber = false;
-    const int number = value.toString().trimmed().toInt(&isNumber);
-    return isNumber && number != 0;
-}
-
 }  // namespace
 
 UpdateSystemWidget::UpdateSystemWidget(QWidget* parent)
@@ -92,7 +73,7 @@ UpdateSystemWidget::UpdateSystemWidget(QWidget* parent)
 
     const QString version = clientVersion();
     ContextTask* context = ContextTask::getInstance();
-    if (onlineUpdateSwitchedOn()) {
+    if (UpdateSwitch::isOn()) {
         ContextTask::checkVersionControl(version, true);
         ContextTask::checkVersionUpdate(version, true);
         connect(context, &ContextTask::sigVersionUpdate, this, &UpdateSystemWidget::slotVersionUpdate);
@@ -203,14 +184,7 @@ void UpdateSystemWidget::handOverToUpdater(const QStringList& arguments)
 void UpdateSystemWidget::updaterFinished(bool started)
 {
     if (!started) {
-        auto* box = new MessageDialog(this);
-        box->setWindowTitle(QStringLiteral("错误"));
-        box->setTitle(QStringLiteral("更新失败"));
-        box->setMainInfo(QStringLiteral("关键性文件损坏，请重新安装客户端！"));
-        box->setYesText(QStringLiteral("确认"));
-        box->setCancelText(QStringLiteral("取消"));
-        box->setCancelStyle(QString::fromLatin1(kQuestionCancelStyle));
-        box->exec();
+        ShellQuestion::updateFailed(this);
         stopUpdateMonitor();
     }
     // The updater has the update now (or the client cannot be updated): the client ends.

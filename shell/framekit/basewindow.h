@@ -56,7 +56,7 @@ public slots:
     void onButtonRestoreClicked();
     void onButtonMaxClicked();
     void onButtonCloseClicked();
-    void sltMessageReceived(QString message);
+    virtual void sltMessageReceived(QString message);
 
 protected:
     void createTitleBar();

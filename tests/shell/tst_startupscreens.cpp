@@ -15,15 +15,12 @@
 #include "standin.h"
 #include "temphome.h"
 #include "tests/shell/support/chainrun.h"
+#include "tests/shell/support/screenpicture.h"
 #include "tests/shell/support/shellcontext.h"
 
-#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QWebFrame>
 #include <QtTest>
@@ -34,33 +31,9 @@ const QString kComparison = QStringLiteral("/app/edu_version/comparison/v2");
 const QString kOnlineUpdate = QStringLiteral("/app/edu_version/desktop_online_update/v2");
 const QString kPasswordLogin = QStringLiteral("/app/password_login");
 
-// Every visible top-level window over a plain desktop, bottom to top as they were shown.
-QImage screenPicture()
-{
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QImage canvas(screen.size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&canvas);
-    QLinearGradient desktop(0, 0, 0, screen.height());
-    desktop.setColorAt(0, QColor(86, 112, 138));
-    desktop.setColorAt(1, QColor(48, 64, 84));
-    painter.fillRect(canvas.rect(), desktop);
-    QList<QWidget*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible())
-            windows << widget;
-    }
-    // Dialogs over their owners.
-    std::stable_sort(windows.begin(), windows.end(),
-                     [](QWidget* a, QWidget* b) { return !a->parentWidget() && b->parentWidget(); });
-    for (QWidget* window : windows)
-        painter.drawPixmap(window->geometry().topLeft(), window->grab());
-    return canvas;
-}
-
 bool save(const QString& name)
 {
-    QDir().mkpath(QStringLiteral(VELMORA_SCREENSHOT_DIR));
-    return screenPicture().save(QStringLiteral(VELMORA_SCREENSHOT_DIR "/%1.png").arg(name));
+    return ScreenPicture::save(QStringLiteral(VELMORA_SCREENSHOT_DIR), name);
 }
 
 QString onlineAnswer(const QString& version)

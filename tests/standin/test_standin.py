@@ -863,6 +863,36 @@ class WebSitesTest(StandInTestCase):
         self.assertEqual(self.request("POST", "/foreign/page.html")[0], 405)
 
 
+class PicturesTest(StandInTestCase):
+    """The image host's painted avatars and pop-up pictures, and the pages the main window opens."""
+
+    def assert_png(self, path, size):
+        status, headers, body = self.request("GET", path)
+        self.assertEqual((path, status, headers["content-type"]), (path, 200, "image/png"))
+        self.assertEqual(body[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(struct.unpack(">II", body[16:24]), size)
+        return body
+
+    def test_avatars_and_banners(self):
+        avatar = self.assert_png("/pictures/avatar/52017.png", (120, 120))
+        self.assertEqual(self.request("GET", "/pictures/avatar/52017.png")[2], avatar)
+        self.assertNotEqual(self.assert_png("/pictures/avatar/40517.png", (120, 120)), avatar)
+        for name in ("spring(offer);v=2.png", "spring%28offer%29%3Bv%3D2.png", "a%20b.png"):
+            self.assert_png("/pictures/market/" + name, (600, 300))
+        for path in ("/pictures/market/offer.jpg", "/pictures/market/.png", "/pictures/avatar/x/1.png",
+                     "/pictures/market/"):
+            self.assertEqual((path, self.request("GET", path)[0]), (path, 404))
+        self.assertEqual(self.request("POST", "/pictures/avatar/1.png")[0], 405)
+
+    def test_main_window_pages(self):
+        for path in ("/usercenter/view/vip/vip_rights.html", "/usercenter/view/miscellaneous/privacy.html",
+                     "/usercenter/view/excellent/desktop_excellent_info.html",
+                     "/desktop/view/desktop/openVip.html"):
+            status, headers, _ = self.request("GET", path)
+            self.assertEqual((path, status), (path, 200))
+            self.assertTrue(headers["content-type"].startswith("text/html"))
+
+
 class HomeSitesTest(StandInTestCase):
     """The signed link of the home tab's web view, the catalogue pages and the grades they filter."""
 

@@ -1,6 +1,7 @@
 #include "tests/shell/support/shellcontext.h"
 
 #include "api/httpfunc.h"
+#include "api/taskpool.h"
 #include "core/context/contexttask.h"
 #include "core/store/sqlitedb.h"
 #include "core/store/storeclock.h"
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QSignalSpy>
 
 // Sets what config.ini and a sign-in would have set.
 class ContextTaskTestAccess
@@ -45,6 +47,12 @@ public:
     static void setWebInspector(bool enabled)
     {
         ContextTask::instance()->m_webInspector = enabled;
+    }
+    static void setOsProfile(const QString& profile)
+    {
+        ContextTask* self = ContextTask::instance();
+        QMutexLocker lock(&ContextTask::contextLock());
+        self->m_osProfile = profile;
     }
     static void setUserId(const QString& userId)
     {
@@ -98,6 +106,30 @@ void ShellContext::setUpdaterPath(const QString& path)
 void ShellContext::setWebInspector(bool enabled)
 {
     ContextTaskTestAccess::setWebInspector(enabled);
+}
+
+void ShellContext::setOsProfile(const QString& profile)
+{
+    ContextTaskTestAccess::setOsProfile(profile);
+}
+
+bool ShellContext::signIn(const QString& phone, const QString& password)
+{
+    QSignalSpy replies(ContextTask::instance(), &ContextTask::sigLoginReplay);
+    ContextTask::login(phone, password, QString(), false, true);
+    if (!replies.wait(20000))
+        return false;
+    return replies.first().first().toBool();
+}
+
+bool ShellContext::settle(int ms)
+{
+    TaskPool* pool = ContextTask::taskPoolForTesting();
+    if (!pool || !pool->threadPool()->waitForDone(ms))
+        return false;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return true;
 }
 
 void ShellContext::setUserId(const QString& userId)

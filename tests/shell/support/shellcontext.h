@@ -19,6 +19,17 @@ public:
     static void setTimeServer(const QString& host, int port);
     static void setUpdaterPath(const QString& path);
     static void setWebInspector(bool enabled);
+    // The OS profile config.ini would give ("modern", "legacy", "legacy-xp"); windows made after
+    // the call read it.
+    static void setOsProfile(const QString& profile);
+
+    // Signs `phone` in with its password on the current scope, as the login page's sign-in does;
+    // true once the context has answered the login with success (at most 20 s).
+    static bool signIn(const QString& phone, const QString& password);
+
+    // Waits until every task of the context's pool has ended (at most `ms`) and delivers what they
+    // queued: whatever the context would answer has arrived when it returns true.
+    static bool settle(int ms = 20000);
 
     // The signed-in user's id as the context's requests name it.
     static void setUserId(const QString& userId);

@@ -23,6 +23,9 @@ PROFILES = {
     "40517": {"gradeId": 7.6, "viewAvatar": None, "realname": "小明", "gradeName": "八年级",
               "schoolNameText": ""},
     "2147483647": {"realname": "Zebra"},
+    # An avatar of the stand-in's own picture host ("/pictures/..." is served by this stand-in).
+    "52017": {"gradeId": 9, "viewAvatar": "/pictures/avatar/52017.png", "realname": "林晓雨",
+              "gradeName": "九年级", "schoolNameText": "北京市海淀区第一实验中学（东校区）初中部"},
 }
 
 # grade id -> pop-up of that grade (None: the service has none). "picture" is a path of the
@@ -32,6 +35,9 @@ POPUPS = {
         "activeData": "https://www.velmora.example/activity/grade7", "showTimeType": 1,
         "showFrequency": 3, "showTime": 5},
     8: {"picture": "/files/market/missing-grade8.png", "activeType": 2, "activeData": "course:88"},
+    # A picture name with characters that mean something in a style sheet.
+    9: {"picture": "/pictures/market/spring(offer);v=2.png", "activeType": 3, "activeData": "8801",
+        "showTimeType": 0, "showFrequency": 1, "showTime": 0},
 }
 
 # user id -> memberships ("data" of the membership reply)
@@ -80,7 +86,11 @@ def user_info(req):
         raise standin.ApiError(BAD_PARAMETER, "uid %r is not the signed-in user" % uid)
     if uid not in PROFILES:
         raise standin.ApiError(UNKNOWN_USER, "unknown user")
-    return PROFILES[uid]
+    profile = dict(PROFILES[uid])
+    avatar = profile.get("viewAvatar")
+    if isinstance(avatar, str) and avatar.startswith("/"):
+        profile["viewAvatar"] = _own_base(req) + avatar
+    return profile
 
 
 @standin.operation("/app/pop_up/get_pop_up_picture", verbs=("POST",), canonical=("clientType", "gradeId"))

@@ -1,0 +1,7 @@
+#include "learning/downfilelistwidget.h"
+
+DownFileListWidget::DownFileListWidget(QWidget* parent)
+    : BaseWindow(parent)
+{
+    setObjectName(QStringLiteral("DownFileListWidget"));
+}
