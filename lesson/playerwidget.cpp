@@ -88,3 +88,10 @@ void PlayerWidget::slotTabButtonClicked(int index)
 {
     Q_UNUSED(index)
 }
+
+int PlayerWidget::playerState() const
+{
+    return 5;
+}
+
+void PlayerWidget::stopPlaying(bool) {}

@@ -31,6 +31,10 @@ public:
     // Shows the message page for `notice` and, unless keepList, rebuilds the play list from ids.
     void loadTodayList(int notice, const QStringList& ids, bool keepList);
     void pausePlayer();
+    // The player's state: 3 playing, 4 paused, 5 stopped.
+    int playerState() const;
+    // Stops the lesson; clearList: the play list goes as well.
+    void stopPlaying(bool clearList);
     // Shows or hides the player window's two download buttons; false marks the offline cache list.
     void setDownloadButtonVisible(bool visible);
 
