@@ -12,8 +12,8 @@
 #include "shell/lockwidget.h"
 #include "shell/mainwidget.h"
 #include "lesson/playerwidget.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 #include "tests/shell/support/boxanswerer.h"
 #include "tests/shell/support/shellcontext.h"
 
