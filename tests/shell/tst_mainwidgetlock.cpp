@@ -99,6 +99,9 @@ void TestMainWidgetLock::init()
 
 void TestMainWidgetLock::cleanup()
 {
+    // Requests the window started still run on the pool: sent after the sign-out as a guest,
+    // their "not signed in" replies would reach the next test's window as a sign-in elsewhere.
+    QVERIFY(ShellContext::settle());
     m_main.reset();
     ShellContext::signOut();
 }
