@@ -12,6 +12,18 @@
 
 #include <QMutexLocker>
 
+namespace {
+
+// Flushes run one at a time, so that no flush writes a copy of the map older than the one a flush
+// before it wrote. Taken before the learning-time lock, never after it.
+QMutex& flushOrder()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+} // namespace
+
 void ContextTask::loadTodayLearnSeconds()
 {
     const QString today = StoreClock::todayText();
@@ -38,10 +50,16 @@ void ContextTask::addLearnSeconds(qint64 seconds)
 void ContextTask::flushLearnTime()
 {
     ContextTask* self = instance();
-    QMutexLocker lock(&learnTimeLock());
-    SqliteDb db;
-    for (auto it = self->learnTimeMap.cbegin(); it != self->learnTimeMap.cend(); ++it)
-        db.saveTodayLearn(it->seconds, it.key(), it->userId);
+    QMutexLocker order(&flushOrder());
+    // The map is copied under the learning-time lock and written without it: the lesson window
+    // adds its seconds while the rows are written.
+    QList<LearnDayRow> days;
+    {
+        QMutexLocker lock(&learnTimeLock());
+        for (auto it = self->learnTimeMap.cbegin(); it != self->learnTimeMap.cend(); ++it)
+            days.append(LearnDayRow { it.key(), it->seconds, it->userId });
+    }
+    SqliteDb().saveTodayLearn(days);
 }
 
 void ContextTask::loadTodayTime()
@@ -69,6 +87,8 @@ void ContextTask::removeUploadedLearnDays(const QList<QStringList>& rows)
 {
     ContextTask* self = instance();
     const QString today = StoreClock::todayText();
+    // A flush that copied the map before the removal ends its write first.
+    QMutexLocker order(&flushOrder());
     QMutexLocker lock(&learnTimeLock());
     for (const QStringList& row : rows) {
         if (row.size() < 3)
