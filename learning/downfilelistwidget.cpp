@@ -129,9 +129,10 @@ void DownFileListWidget::buildForm()
     m_tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
     m_tableWidget->setFrameShape(QFrame::NoFrame);
     m_tableWidget->setStyleSheet(QStringLiteral(
-        "QTableWidget{background-color:transparent;border:none;}"
-        "QTableWidget::item{background-color:transparent;}"
-        "QTableWidget::item:selected{background-color:transparent;}"
+        "QTableWidget{background-color:transparent;border:none;selection-background-color:transparent;"
+        "outline:none;}"
+        "QTableWidget::item{background-color:transparent;border:none;}"
+        "QTableWidget::item:selected{background-color:transparent;border:none;}"
         "QScrollBar:vertical{width:10px;background:rgb(38, 40, 44);margin:0px;border:none;}"
         "QScrollBar::handle:vertical{background:rgb(80, 84, 90);border-radius:4px;min-height:20px;}"
         "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}"
