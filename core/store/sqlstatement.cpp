@@ -67,11 +67,19 @@ QString SqlStatement::lastError() const
     return m_query.lastError().text();
 }
 
+int SqlStatement::rowsAffected() const
+{
+    return m_query.numRowsAffected();
+}
+
 bool SqlStatement::beginTransaction()
 {
     if (!isValid() || m_inTransaction)
         return false;
-    m_inTransaction = m_connection.database().transaction();
+    // Not QSqlDatabase::transaction(): its plain BEGIN takes no lock until the first statement,
+    // and a transaction that reads first can then fail its write without waiting.
+    QSqlQuery begin(m_connection.database());
+    m_inTransaction = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
     return m_inTransaction;
 }
 
@@ -104,6 +112,12 @@ bool SqlStatement::run(const QString& sql, Bindings bindings)
 {
     SqlStatement statement;
     return statement.exec(sql, bindings);
+}
+
+bool SqlStatement::write(const QString& sql, Bindings bindings)
+{
+    SqlStatement statement;
+    return statement.exec(sql, bindings) && statement.m_query.numRowsAffected() > 0;
 }
 
 QVariant SqlStatement::firstValue(const QString& sql, Bindings bindings, const QVariant& fallback)

@@ -39,17 +39,24 @@ public:
     void finish();
     // The driver's text for the last failed statement.
     QString lastError() const;
+    // The rows the last insert, update or delete changed.
+    int rowsAffected() const;
 
-    // A transaction on the borrowed connection: the statements run between begin and commit
-    // are written together (one journal write instead of one per statement). False without a
-    // connection or when the database refuses. A transaction not committed when the statement
-    // object ends is rolled back.
+    // A write transaction on the borrowed connection: the statements run between begin and
+    // commit are written together (one journal write instead of one per statement). It takes the
+    // write lock at its start ("BEGIN IMMEDIATE"), waiting out another writer through the busy
+    // time-out, so that a read inside it never has to be upgraded to a write later (an upgrade
+    // that can fail at once when another connection writes). False without a connection or when
+    // the database refuses. A transaction not committed when the statement object ends is
+    // rolled back.
     bool beginTransaction();
     bool commit();
     void rollback();
 
     // One statement on a borrow of its own: whether it ran.
     static bool run(const QString& sql, Bindings bindings = {});
+    // One insert, update or delete on a borrow of its own: whether it ran and changed a row.
+    static bool write(const QString& sql, Bindings bindings = {});
     // The first column of the first row of one statement; the fallback when the statement did
     // not run or gave no row.
     static QVariant firstValue(const QString& sql, Bindings bindings, const QVariant& fallback);

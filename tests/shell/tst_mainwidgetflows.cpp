@@ -5,6 +5,7 @@
 
 #include "core/context/contexttask.h"
 #include "core/update/updatemonitor.h"
+#include "home/homelayoutwidget.h"
 #include "shell/framekit/mytitlebar.h"
 #include "shell/framekit/searchwidget.h"
 #include "shell/mainwidget.h"
@@ -14,6 +15,7 @@
 #include "temphome.h"
 #include "tests/core/update/fakeupdaterrun.h"
 #include "tests/shell/support/boxanswerer.h"
+#include "tests/shell/support/hometabprobe.h"
 #include "tests/shell/support/shellcontext.h"
 
 #include <QDesktopServices>
@@ -185,6 +187,10 @@ void TestMainWidgetFlows::logoutSavesPreferences()
     std::unique_ptr<MainWidget> main = signedInWindow();
     QVERIFY(main);
     QSignalSpy loggedOutWidgets(main.get(), &MainWidget::sigLogOutWidget);
+    // The home tab's selection is the browse record.
+    QVERIFY(HomeTabProbe::waitForCatalogue(*main));
+    const QStringList browsed = main->homeLayoutWidget()->getUserBrowseRecord();
+    QCOMPARE(browsed.size(), 3);
     search(*main, QStringLiteral("三角形"));
     search(*main, QStringLiteral("勾股定理"));
     QCOMPARE(main->mainPage(), MainWidget::PagePurchased);
@@ -199,6 +205,7 @@ void TestMainWidgetFlows::logoutSavesPreferences()
     QVERIFY(ShellContext::signIn(kPhone, kPassword));
     const QStringList history{QStringLiteral("勾股定理"), QStringLiteral("三角形")};
     QCOMPARE(ContextTask::getSearchRecords(), history);
+    QCOMPARE(ContextTask::getUserBrowseRecord(), browsed);
     QCOMPARE(main->mainTitleBar()->searchHistory(), history);
     main->slotShowWidget();
     QVERIFY(main->isVisible());
@@ -206,10 +213,11 @@ void TestMainWidgetFlows::logoutSavesPreferences()
     QVERIFY(!main->isSearchPending());
     QVERIFY(main->isEyeCareRunning());
 
-    // Another pupil has a history of their own.
+    // Another pupil has a history and a browse record of their own.
     QVERIFY(logOut(*main));
     QVERIFY(ShellContext::signIn(QStringLiteral("13800000004"), QStringLiteral("sunny-day")));
     QCOMPARE(ContextTask::getSearchRecords(), QStringList());
+    QCOMPARE(ContextTask::getUserBrowseRecord(), QStringList());
 }
 
 void TestMainWidgetFlows::closeTwiceThroughTheTitleBar()

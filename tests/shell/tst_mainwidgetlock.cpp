@@ -122,9 +122,11 @@ void TestMainWidgetLock::restAfterTheStoredInterval()
         if (!m_main->eyeCareSetUpWidget()->isVisible())
             hiddenAtPrompt << QStringLiteral("study length");
     });
-    showSignedIn();
+    QVERIFY(ShellContext::signIn(kPhone, kPassword));
+    m_main->slotShowWidget();
     QCOMPARE(m_main->eyeCareInterval(), 1500);
     QVERIFY(m_main->isEyeCareRunning());
+    QCOMPARE(m_main->eyeCareTimer()->interval(), 1500);
     m_main->eyeCareSetUpWidget()->slotEyeCareShow();
 
     // The prompt: the pop-ups close first.

@@ -15,6 +15,7 @@
 #include "standin.h"
 #include "temphome.h"
 #include "tests/shell/support/boxanswerer.h"
+#include "tests/shell/support/hometabprobe.h"
 #include "tests/shell/support/screenpicture.h"
 #include "tests/shell/support/shellcontext.h"
 
@@ -95,6 +96,8 @@ void TestMainWindowScreens::signedIn()
     const QImage defaultPhoto = QPixmap(QStringLiteral(":/new/icon/image/defaultphotosquare.png")).toImage();
     QTRY_VERIFY(m_main->userWidget()->photoLabel()->pixmap(Qt::ReturnByValue).toImage().size() == QSize(75, 75)
                 && m_main->userWidget()->photoLabel()->pixmap(Qt::ReturnByValue).toImage() != defaultPhoto);
+    // The home tab shows a catalogue page of the stand-in, sent the pupil's selection.
+    QVERIFY(HomeTabProbe::waitForCatalogue(*m_main));
     QVERIFY(save(QStringLiteral("main")));
 }
 
