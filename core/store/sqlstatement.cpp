@@ -35,8 +35,14 @@ bool SqlStatement::isValid() const
 
 bool SqlStatement::exec(const QString& sql, Bindings bindings)
 {
-    if (!isValid() || !m_query.prepare(sql))
+    if (!isValid())
         return false;
+    if (sql != m_preparedSql) {
+        m_preparedSql.clear();
+        if (!m_query.prepare(sql))
+            return false;
+        m_preparedSql = sql;
+    }
     for (const Binding& b : bindings)
         m_query.bindValue(QLatin1String(b.first), b.second);
     return m_query.exec();

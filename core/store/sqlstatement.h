@@ -30,7 +30,7 @@ public:
     bool isValid() const;
 
     // Prepares the statement, binds the named values and runs it. False without a connection or
-    // when the statement fails.
+    // when the statement fails. The same text run again in a row is not prepared again.
     bool exec(const QString& sql, Bindings bindings = {});
     bool next();
     QVariant value(int column) const;
@@ -66,5 +66,6 @@ public:
 private:
     PooledConnection m_connection;   // declared first: outlives the query made on it
     QSqlQuery m_query;
+    QString m_preparedSql;
     bool m_inTransaction = false;
 };
