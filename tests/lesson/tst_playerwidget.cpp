@@ -878,6 +878,7 @@ void TestPlayerWidget::pauseRequests_data()
     QTest::addColumn<bool>("paused");
     QTest::newRow("while the lesson plays") << "playing" << true;
     QTest::newRow("while the chosen lesson loads") << "loading" << true;
+    QTest::newRow("while the lesson is paused already") << "paused" << true;
     QTest::newRow("before another lesson is chosen") << "idle" << false;
     QTest::newRow("before the start page's button") << "start page" << false;
 }
@@ -892,6 +893,14 @@ void TestPlayerWidget::pauseRequests()
         loadList(Today, id);
         QVERIFY(waitForLesson(1));
         m_window->pausePlayer();
+    } else if (when == "paused") {
+        loadList(Today, id);
+        QVERIFY(waitForLesson(1));
+        m_window->pausePlayer();
+        QTRY_COMPARE_WITH_TIMEOUT(player()->state(), int(PlayerThread::Paused), kStartMs);
+        m_window->pausePlayer();
+        // A second request must not resume it: it would within this second.
+        QTest::qWait(1000);
     } else if (when == "loading") {
         loadList(Today, id);
         m_window->pausePlayer();
@@ -905,11 +914,12 @@ void TestPlayerWidget::pauseRequests()
         player()->form().pushButton->click();
     }
     if (paused) {
-        // Paused as soon as it plays: its intro, or the lesson itself.
+        // Paused as soon as it plays: its intro, or the lesson itself; the request is done once
+        // the engine's report of the pause has arrived.
         QTRY_VERIFY_WITH_TIMEOUT(player()->state() == PlayerThread::Paused
-                                     && m_window->courseUrls().contains(player()->currentPath()),
+                                     && m_window->courseUrls().contains(player()->currentPath())
+                                     && !m_window->isPauseRequested(),
                                  kStartMs);
-        QVERIFY(!m_window->isPauseRequested());
     } else {
         QVERIFY(waitForLesson(2));
     }
