@@ -37,15 +37,24 @@ void ContextTask::addLearnSeconds(qint64 seconds)
         self->learnTimeMap.insert(today, LearnDay { seconds, user });
 }
 
+QList<LearnDayRow> ContextTask::copyLearnDays()
+{
+    QList<LearnDayRow> days;
+    QMutexLocker lock(&learnTimeLock());
+    for (auto it = learnTimeMap.cbegin(); it != learnTimeMap.cend(); ++it)
+        days.append(LearnDayRow { it.key(), it->seconds, it->userId });
+    return days;
+}
+
 bool ContextTask::flushLearnTime()
 {
     ContextTask* self = instance();
-    QMutexLocker lock(&learnTimeLock());
-    SqliteDb db;
-    bool all = true;
-    for (auto it = self->learnTimeMap.cbegin(); it != self->learnTimeMap.cend(); ++it)
-        all = db.saveTodayLearn(it->seconds, it.key(), it->userId) && all;
-    return all;
+    // The map is copied under the learning-time lock and written without it: the lesson window
+    // adds its seconds while the rows are written.
+    QMutexLocker order(&flushLock());
+    LearnFlushRows rows;
+    rows.days = self->copyLearnDays();
+    return SqliteDb().saveLearnFlush(rows).daysWritten;
 }
 
 void ContextTask::loadTodayTime()
@@ -73,6 +82,8 @@ void ContextTask::removeUploadedLearnDays(const QList<QStringList>& rows)
 {
     ContextTask* self = instance();
     const QString today = StoreClock::todayText();
+    // A flush that copied the map before the removal ends its write first.
+    QMutexLocker order(&flushLock());
     QMutexLocker lock(&learnTimeLock());
     for (const QStringList& row : rows) {
         if (row.size() < 3)

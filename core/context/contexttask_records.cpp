@@ -8,10 +8,12 @@
 #include "core/context/contexttask.h"
 
 #include "core/store/cacherecord.h"
+#include "core/store/connectionpool.h"
 #include "core/store/courserecord.h"
 #include "core/store/guardedmap.h"
 #include "core/store/sqlitedb.h"
 #include "learning/store/classworkmap.h"
+#include "learning/store/classworkrecord.h"
 
 #include <QMutexLocker>
 
@@ -326,34 +328,27 @@ qint64 ContextTask::readWorkSavedSeconds(const QString& zuoyeId, const QString& 
 
 // --- flushes (the lesson window's flush thread, every 2000 ms) ---
 
-void ContextTask::saveAllLearnedSeconds()
+void ContextTask::copyCourseProgress(LearnFlushRows* rows)
 {
-    ContextTask* self = instance();
-    QMutexLocker lock(&contextLock());
-    SqliteDb db;
-    for (const QString& id : self->learnRecordIds) {
+    rows->userId = ConnectionPool::userId();
+    for (const QString& id : learnRecordIds) {
         Progress p;
-        if (!findIn(self->learnRecordMap, id, &p, progressOf))
+        if (!findIn(learnRecordMap, id, &p, progressOf))
             continue;
-        if (!p.learned) {
-            db.updateCourseLearnedSeconds(id, p.learnedSeconds);
+        // A learned lesson keeps its stored value until it has been played to its length.
+        if (p.learned && p.learnedSeconds < p.courseSeconds)
             continue;
-        }
-        if (p.learnedSeconds < p.courseSeconds)
-            continue;
-        if (db.selectCourseLearnedSeconds(id) != p.learnedSeconds)
-            db.updateCourseLearnedSeconds(id, p.learnedSeconds);
+        rows->courses.append({ id, p.learnedSeconds });
     }
 }
 
-void ContextTask::saveWorkLearnedSeconds()
+QList<bool> ContextTask::copyWorkProgress(LearnFlushRows* rows)
 {
-    ContextTask* self = instance();
-    QMutexLocker lock(&contextLock());
-    ClassWorkMap* works = self->classWorkMap;
+    QList<bool> reachedLength;
+    rows->userId = ConnectionPool::userId();
+    ClassWorkMap* works = classWorkMap;
     if (!works)
-        return;
-    SqliteDb db;
+        return reachedLength;
     for (const QString& zuoyeId : works->keys()) {
         bool exists = false;
         const QStringList lessonIds = works->withRecord(zuoyeId, [&exists](ClassWorkRecord* work) {
@@ -366,22 +361,73 @@ void ContextTask::saveWorkLearnedSeconds()
             Progress p;
             if (!findInWork(works, zuoyeId, id, &p, progressOf))
                 continue;
-            const qint64 stored = db.selectWorkCourseLearnedSeconds(id, zuoyeId);
-            if (stored == -1)
-                continue;
-            if (!p.learned) {
-                if (p.learnedSeconds >= p.courseSeconds) {
-                    bool done = false;
-                    findInWork(works, zuoyeId, id, &done, [](CourseRecord* r) {
-                        r->setLearned(true);
-                        return true;
-                    });
-                }
-                if (stored < p.learnedSeconds)
-                    db.updateWorkCourseLearnedSeconds(id, zuoyeId, p.learnedSeconds);
-            } else if (stored < p.courseSeconds) {
-                db.updateWorkCourseLearnedSeconds(id, zuoyeId, p.courseSeconds);
-            }
+            rows->works.append(WorkSecondsRow { id, zuoyeId, p.learned ? p.courseSeconds : p.learnedSeconds });
+            reachedLength.append(!p.learned && p.learnedSeconds >= p.courseSeconds);
         }
     }
+    return reachedLength;
+}
+
+void ContextTask::markWorkLessonsLearned(const QList<WorkSecondsRow>& rows, const QList<qint64>& stored,
+                                         const QList<bool>& reachedLength)
+{
+    QMutexLocker lock(&contextLock());
+    for (int i = 0; i < rows.size() && i < stored.size() && i < reachedLength.size(); ++i) {
+        if (!reachedLength.at(i) || stored.at(i) == -1)
+            continue;
+        bool done = false;
+        findInWork(classWorkMap, rows.at(i).workId, rows.at(i).courseId, &done, [](CourseRecord* r) {
+            r->setLearned(true);
+            return true;
+        });
+    }
+}
+
+// What to write is copied under the locks, which the lesson window takes on every tick; the rows
+// are written after they are released.
+
+void ContextTask::saveAllLearnedSeconds()
+{
+    ContextTask* self = instance();
+    QMutexLocker order(&flushLock());
+    LearnFlushRows rows;
+    {
+        QMutexLocker lock(&contextLock());
+        self->copyCourseProgress(&rows);
+    }
+    SqliteDb().saveLearnFlush(rows);
+}
+
+void ContextTask::saveWorkLearnedSeconds()
+{
+    ContextTask* self = instance();
+    QMutexLocker order(&flushLock());
+    LearnFlushRows rows;
+    QList<bool> reachedLength;
+    {
+        QMutexLocker lock(&contextLock());
+        reachedLength = self->copyWorkProgress(&rows);
+    }
+    const LearnFlushResult result = SqliteDb().saveLearnFlush(rows);
+    self->markWorkLessonsLearned(rows.works, result.storedWorkSeconds, reachedLength);
+}
+
+bool ContextTask::flushLearning(bool withHomework)
+{
+    ContextTask* self = instance();
+    QMutexLocker order(&flushLock());
+    LearnFlushRows rows;
+    rows.days = self->copyLearnDays();
+    QList<bool> reachedLength;
+    {
+        // One copy under one lock: today's and the homework's positions of the same user.
+        QMutexLocker lock(&contextLock());
+        self->copyCourseProgress(&rows);
+        if (withHomework)
+            reachedLength = self->copyWorkProgress(&rows);
+    }
+    const LearnFlushResult result = SqliteDb().saveLearnFlush(rows);
+    if (withHomework)
+        self->markWorkLessonsLearned(rows.works, result.storedWorkSeconds, reachedLength);
+    return result.daysWritten;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,41 @@ enum AutoLoginState : int {
     AutoLoginValid = 10000,     // at most 86400 seconds old
     AutoLoginExpired = 10004,   // older, in the future, or its time cannot be read
     AutoLoginNone = 10005       // no remembered login
+};
+
+// One day of learning time as the flush writes it: the day, its total and the user who learned it.
+struct LearnDayRow
+{
+    QString date;
+    qint64 seconds = 0;
+    QString userId;
+};
+
+// The learned seconds of one homework lesson that a flush brings the stored value up to.
+struct WorkSecondsRow
+{
+    QString courseId;
+    QString workId;
+    qint64 seconds = 0;
+};
+
+// What one flush of the learning record writes: days of learning time (each under the user who
+// learned it), and for one user the learned seconds of today's lessons and of homework lessons.
+struct LearnFlushRows
+{
+    QList<LearnDayRow> days;
+    QString userId;
+    QList<QPair<QString, qint64>> courses;
+    QList<WorkSecondsRow> works;
+};
+
+// What one flush found: whether every day reached TodayLearn, and the stored value of each
+// homework row before the flush, in the order of the rows (-1 without a row, or when the flush
+// could not read it).
+struct LearnFlushResult
+{
+    bool daysWritten = false;
+    QList<qint64> storedWorkSeconds;
 };
 
 // Access to the local database "ZebTodayLearn.db". Made on the stack where needed; every
@@ -116,4 +152,10 @@ public:
     // Deletes exactly the listed rows (date, seconds, userId as selectOldTodayLearn lists them),
     // each by its date and user, and only while its date is before today.
     void deleteOldTodayLearn(const QList<QStringList>& rows);
+
+    // --- one flush of the learning record, in one transaction ---
+    // Each day into TodayLearn (made or updated); each of today's lessons into CourseInfo where
+    // its stored value differs (rows are only updated, never made); each homework lesson's stored
+    // value in WorkCourseInfo raised to the row's seconds where it is lower.
+    LearnFlushResult saveLearnFlush(const LearnFlushRows& rows);
 };

@@ -134,3 +134,53 @@ void SqliteDb::deleteOldTodayLearn()
     SqlStatement::run(QStringLiteral("delete from TodayLearn where date(date) < :selectTime"),
                       { { ":selectTime", StoreClock::todayText() } });
 }
+
+LearnFlushResult SqliteDb::saveLearnFlush(const LearnFlushRows& rows)
+{
+    LearnFlushResult result;
+    SqlStatement statement;
+    // One transaction: the flush's writes reach the disk together, once every flush.
+    if (!statement.beginTransaction()) {
+        for (int i = 0; i < rows.works.size(); ++i)
+            result.storedWorkSeconds << -1;
+        return result;
+    }
+    bool daysWritten = true;
+    for (const LearnDayRow& day : rows.days) {
+        const bool exists = statement.exec(QStringLiteral("select count(*) from TodayLearn "
+                                                          "where date = :date and userId = :userId"),
+                                           { { ":date", day.date }, { ":userId", day.userId } })
+            && statement.next() && statement.value(0).toLongLong() > 0;
+        const QString sql = exists
+            ? QStringLiteral("update TodayLearn set learnedseconds = :seconds where date = :date and userId = :userId")
+            : QStringLiteral("insert into TodayLearn (date, learnedseconds, userId) values (:date, :seconds, :userId)");
+        daysWritten = statement.exec(sql, { { ":date", day.date }, { ":seconds", day.seconds }, { ":userId", day.userId } })
+            && statement.rowsAffected() > 0 && daysWritten;
+    }
+    for (const auto& course : rows.courses) {
+        statement.exec(QStringLiteral("update CourseInfo set learnedseconds = :seconds "
+                                      "where id = :id and userId = :userId and learnedseconds is not :seconds"),
+                       { { ":seconds", course.second }, { ":id", course.first }, { ":userId", rows.userId } });
+    }
+    // All reads first, then all writes: each statement is prepared once for all rows.
+    for (const WorkSecondsRow& work : rows.works) {
+        qint64 before = -1;
+        if (statement.exec(QStringLiteral("select learnedseconds from WorkCourseInfo "
+                                          "where id = :id and userId = :userId and workID = :workId"),
+                           { { ":id", work.courseId }, { ":userId", rows.userId }, { ":workId", work.workId } })
+            && statement.next())
+            before = statement.value(0).toLongLong();
+        result.storedWorkSeconds << before;
+    }
+    for (int i = 0; i < rows.works.size(); ++i) {
+        const WorkSecondsRow& work = rows.works.at(i);
+        if (result.storedWorkSeconds.at(i) == -1 || result.storedWorkSeconds.at(i) >= work.seconds)
+            continue;
+        statement.exec(QStringLiteral("update WorkCourseInfo set learnedseconds = :seconds "
+                                      "where id = :id and userId = :userId and workID = :workId"),
+                       { { ":seconds", work.seconds }, { ":id", work.courseId }, { ":userId", rows.userId },
+                         { ":workId", work.workId } });
+    }
+    result.daysWritten = statement.commit() && daysWritten;
+    return result;
+}

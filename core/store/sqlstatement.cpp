@@ -22,7 +22,11 @@ SqlStatement::SqlStatement()
 {
 }
 
-SqlStatement::~SqlStatement() = default;
+SqlStatement::~SqlStatement()
+{
+    if (m_inTransaction)
+        rollback();
+}
 
 bool SqlStatement::isValid() const
 {
@@ -31,8 +35,14 @@ bool SqlStatement::isValid() const
 
 bool SqlStatement::exec(const QString& sql, Bindings bindings)
 {
-    if (!isValid() || !m_query.prepare(sql))
+    if (!isValid())
         return false;
+    if (sql != m_preparedSql) {
+        m_preparedSql.clear();
+        if (!m_query.prepare(sql))
+            return false;
+        m_preparedSql = sql;
+    }
     for (const Binding& b : bindings)
         m_query.bindValue(QLatin1String(b.first), b.second);
     return m_query.exec();
@@ -61,6 +71,47 @@ void SqlStatement::finish()
 QString SqlStatement::lastError() const
 {
     return m_query.lastError().text();
+}
+
+int SqlStatement::rowsAffected() const
+{
+    return m_query.numRowsAffected();
+}
+
+bool SqlStatement::beginTransaction()
+{
+    if (!isValid() || m_inTransaction)
+        return false;
+    // Not QSqlDatabase::transaction(): its plain BEGIN takes no lock until the first statement,
+    // and a transaction that reads first can then fail its write without waiting.
+    QSqlQuery begin(m_connection.database());
+    m_inTransaction = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    return m_inTransaction;
+}
+
+bool SqlStatement::commit()
+{
+    if (!m_inTransaction)
+        return false;
+    // A statement still reading would keep the commit from ending the transaction.
+    m_query.finish();
+    QSqlDatabase db = m_connection.database();
+    if (db.commit()) {
+        m_inTransaction = false;
+        return true;
+    }
+    rollback();
+    return false;
+}
+
+void SqlStatement::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_query.finish();
+    QSqlDatabase db = m_connection.database();
+    db.rollback();
+    m_inTransaction = false;
 }
 
 bool SqlStatement::run(const QString& sql, Bindings bindings)
