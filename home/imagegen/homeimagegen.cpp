@@ -1,6 +1,7 @@
 // Build step: paints the pictures of the home area (the catalogue bars' stage arrows and the
 // progress bar's close cross) into the resource folder the home library compiles in.
 
+#include "shell/framekit/imagegen/paintkit.h"
 #include "shell/framekit/imagegen/picturegenerator.h"
 
 #include <QImage>
@@ -11,20 +12,13 @@ namespace {
 
 const QColor kAccent(47, 179, 255);
 
-QImage canvas(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 // A chevron in the accent colour, pointing down or up, for the stage box of the catalogue bars.
 QImage arrow(bool down)
 {
-    QImage image = canvas(14, 10);
+    QImage image = PaintKit::canvas(14, 10);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kAccent, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(PaintKit::roundPen(kAccent, 2.2));
     QPainterPath path;
     const qreal top = down ? 2.5 : 7.5;
     const qreal bottom = down ? 7.5 : 2.5;
@@ -38,7 +32,7 @@ QImage arrow(bool down)
 // The progress bar's close cross: a white cross on a grey disc.
 QImage downClose()
 {
-    QImage image = canvas(12, 12);
+    QImage image = PaintKit::canvas(12, 12);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);

@@ -1,5 +1,6 @@
 #include "learning/imagegen/learningartwork.h"
 
+#include "shell/framekit/imagegen/paintkit.h"
 #include "shell/framekit/imagegen/shellartwork.h"
 
 #include <QFont>
@@ -17,28 +18,16 @@ namespace {
 const QColor kBlue(45, 183, 255);
 const QColor kWhite(255, 255, 255);
 
-QPen roundPen(const QColor& color, qreal width)
-{
-    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-QImage canvas(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 // A 50 x 50 state button: a ring in the colour, a faint disc behind it, and a glyph inside.
 QImage stateButton(const QColor& color, const std::function<void(QPainter&)>& glyph)
 {
-    QImage image = canvas(50, 50);
+    QImage image = PaintKit::canvas(50, 50);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 70));
     p.drawEllipse(QRectF(2, 2, 46, 46));
-    p.setPen(roundPen(color, 3.0));
+    p.setPen(PaintKit::roundPen(color, 3.0));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(3.5, 3.5, 43, 43));
     p.setPen(Qt::NoPen);
@@ -57,7 +46,7 @@ void pauseBars(QPainter& p)
 void downArrow(QPainter& p)
 {
     const QColor color = p.brush().color();
-    p.setPen(roundPen(color, 3.6));
+    p.setPen(PaintKit::roundPen(color, 3.6));
     p.setBrush(Qt::NoBrush);
     p.drawLine(QPointF(25, 13), QPointF(25, 31));
     QPainterPath head;
@@ -70,13 +59,13 @@ void downArrow(QPainter& p)
 
 QImage closeButton(const QColor& disc, const QColor& cross)
 {
-    QImage image = canvas(30, 30);
+    QImage image = PaintKit::canvas(30, 30);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(disc);
     p.drawEllipse(QRectF(1, 1, 28, 28));
-    p.setPen(roundPen(cross, 3.2));
+    p.setPen(PaintKit::roundPen(cross, 3.2));
     p.drawLine(QPointF(10, 10), QPointF(20, 20));
     p.drawLine(QPointF(20, 10), QPointF(10, 20));
     p.end();
@@ -87,7 +76,7 @@ QImage closeButton(const QColor& disc, const QColor& cross)
 // the caption below.
 QImage emptyState(const QString& caption, const std::function<void(QPainter&)>& drawing)
 {
-    QImage image = canvas(280, 210);
+    QImage image = PaintKit::canvas(280, 210);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -132,9 +121,8 @@ void star(QPainter& p, const QPointF& centre)
 
 QImage LearningArtwork::cacheBack()
 {
-    const QList<QColor> states { ShellArtwork::normalColor(), ShellArtwork::hoverColor(), ShellArtwork::pressedColor() };
-    return ShellArtwork::strip(QSize(40, 32), states, [](QPainter& p, const QColor& c) {
-        p.setPen(roundPen(c, 2.2));
+    return ShellArtwork::strip(QSize(40, 32), ShellArtwork::threeStates(), [](QPainter& p, const QColor& c) {
+        p.setPen(PaintKit::roundPen(c, 2.2));
         QPainterPath chevron;
         chevron.moveTo(23.0, 8.5);
         chevron.lineTo(15.5, 16.0);
@@ -145,9 +133,8 @@ QImage LearningArtwork::cacheBack()
 
 QImage LearningArtwork::cacheClose()
 {
-    const QList<QColor> states { ShellArtwork::normalColor(), ShellArtwork::hoverColor(), ShellArtwork::pressedColor() };
-    return ShellArtwork::strip(QSize(40, 32), states, [](QPainter& p, const QColor& c) {
-        p.setPen(roundPen(c, 2.2));
+    return ShellArtwork::strip(QSize(40, 32), ShellArtwork::threeStates(), [](QPainter& p, const QColor& c) {
+        p.setPen(PaintKit::roundPen(c, 2.2));
         p.drawLine(QPointF(14.5, 10.5), QPointF(25.5, 21.5));
         p.drawLine(QPointF(25.5, 10.5), QPointF(14.5, 21.5));
     });
@@ -165,10 +152,10 @@ QImage LearningArtwork::todayLearnEmpty()
             leaf.lineTo(140 + side * 72, 118);
             leaf.cubicTo(140 + side * 55, 110, 140 + side * 25, 110, 140, 124);
             leaf.closeSubpath();
-            p.setPen(roundPen(edge, 2.0));
+            p.setPen(PaintKit::roundPen(edge, 2.0));
             p.setBrush(page);
             p.drawPath(leaf);
-            p.setPen(roundPen(QColor(170, 200, 222), 2.0));
+            p.setPen(PaintKit::roundPen(QColor(170, 200, 222), 2.0));
             for (int line = 0; line < 4; ++line) {
                 const qreal y = 68 + line * 12;
                 p.drawLine(QPointF(140 + side * 14, y + 2), QPointF(140 + side * 58, y - 2));
@@ -183,7 +170,7 @@ QImage LearningArtwork::cacheEmpty()
 {
     return emptyState(QStringLiteral("还没有缓存的课程"), [](QPainter& p) {
         // An open box with a lesson card dropping into it.
-        p.setPen(roundPen(QColor(120, 170, 205), 2.0));
+        p.setPen(PaintKit::roundPen(QColor(120, 170, 205), 2.0));
         p.setBrush(QColor(226, 238, 247));
         p.drawRoundedRect(QRectF(112, 34, 56, 40), 4, 4);
         p.setPen(Qt::NoPen);
@@ -194,7 +181,7 @@ QImage LearningArtwork::cacheEmpty()
         play.lineTo(134, 63);
         play.closeSubpath();
         p.drawPath(play);
-        p.setPen(roundPen(QColor(45, 183, 255, 160), 2.4));
+        p.setPen(PaintKit::roundPen(QColor(45, 183, 255, 160), 2.4));
         p.drawLine(QPointF(140, 80), QPointF(140, 92));
         p.drawLine(QPointF(134, 87), QPointF(140, 93));
         p.drawLine(QPointF(146, 87), QPointF(140, 93));
@@ -204,7 +191,7 @@ QImage LearningArtwork::cacheEmpty()
         box.lineTo(180, 132);
         box.lineTo(100, 132);
         box.closeSubpath();
-        p.setPen(roundPen(QColor(120, 170, 205), 2.0));
+        p.setPen(PaintKit::roundPen(QColor(120, 170, 205), 2.0));
         p.setBrush(QColor(190, 214, 232));
         p.drawPath(box);
         p.drawLine(QPointF(92, 98), QPointF(80, 88));
@@ -216,13 +203,13 @@ QImage LearningArtwork::classEmpty()
 {
     return emptyState(QStringLiteral("还没有加入班级"), [](QPainter& p) {
         // A blackboard on its stand.
-        p.setPen(roundPen(QColor(150, 120, 90), 3.0));
+        p.setPen(PaintKit::roundPen(QColor(150, 120, 90), 3.0));
         p.drawLine(QPointF(112, 112), QPointF(100, 134));
         p.drawLine(QPointF(168, 112), QPointF(180, 134));
-        p.setPen(roundPen(QColor(120, 170, 205), 3.0));
+        p.setPen(PaintKit::roundPen(QColor(120, 170, 205), 3.0));
         p.setBrush(QColor(46, 96, 78));
         p.drawRoundedRect(QRectF(84, 40, 112, 74), 4, 4);
-        p.setPen(roundPen(QColor(230, 236, 240), 2.0));
+        p.setPen(PaintKit::roundPen(QColor(230, 236, 240), 2.0));
         p.drawLine(QPointF(100, 60), QPointF(150, 60));
         p.drawLine(QPointF(100, 74), QPointF(170, 74));
         p.drawLine(QPointF(100, 88), QPointF(136, 88));
@@ -234,17 +221,17 @@ QImage LearningArtwork::workEmpty()
 {
     return emptyState(QStringLiteral("暂时没有作业"), [](QPainter& p) {
         // A sheet with ticked lines and a pencil beside it.
-        p.setPen(roundPen(QColor(120, 170, 205), 2.0));
+        p.setPen(PaintKit::roundPen(QColor(120, 170, 205), 2.0));
         p.setBrush(QColor(226, 238, 247));
         p.drawRoundedRect(QRectF(104, 34, 70, 94), 4, 4);
-        p.setPen(roundPen(kBlue, 2.4));
+        p.setPen(PaintKit::roundPen(kBlue, 2.4));
         for (int line = 0; line < 3; ++line) {
             const qreal y = 58 + line * 22;
             p.drawLine(QPointF(114, y), QPointF(119, y + 5));
             p.drawLine(QPointF(119, y + 5), QPointF(127, y - 4));
-            p.setPen(roundPen(QColor(170, 200, 222), 2.0));
+            p.setPen(PaintKit::roundPen(QColor(170, 200, 222), 2.0));
             p.drawLine(QPointF(134, y + 1), QPointF(164, y + 1));
-            p.setPen(roundPen(kBlue, 2.4));
+            p.setPen(PaintKit::roundPen(kBlue, 2.4));
         }
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 196, 61));
@@ -265,13 +252,13 @@ QImage LearningArtwork::workEmpty()
 
 QImage LearningArtwork::memberBadge()
 {
-    QImage image = canvas(50, 50);
+    QImage image = PaintKit::canvas(50, 50);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gold(0, 0, 0, 50);
     gold.setColorAt(0.0, QColor(255, 222, 130));
     gold.setColorAt(1.0, QColor(222, 160, 40));
-    p.setPen(roundPen(QColor(255, 240, 190), 1.5));
+    p.setPen(PaintKit::roundPen(QColor(255, 240, 190), 1.5));
     p.setBrush(gold);
     p.drawEllipse(QRectF(1.5, 1.5, 47, 47));
     // A crown over the letters.
@@ -299,7 +286,7 @@ QImage LearningArtwork::memberBadge()
 
 QImage LearningArtwork::tileCard()
 {
-    QImage image = canvas(180, 120);
+    QImage image = PaintKit::canvas(180, 120);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 180, 120);
@@ -358,7 +345,7 @@ QImage LearningArtwork::waitingNormal()
 {
     return stateButton(kWhite, [](QPainter& p) {
         const QColor color = p.brush().color();
-        p.setPen(roundPen(color, 2.6));
+        p.setPen(PaintKit::roundPen(color, 2.6));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(13, 13, 24, 24));
         p.drawLine(QPointF(25, 25), QPointF(25, 17));

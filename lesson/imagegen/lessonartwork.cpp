@@ -1,5 +1,6 @@
 #include "lesson/imagegen/lessonartwork.h"
 
+#include "shell/framekit/imagegen/paintkit.h"
 #include "shell/framekit/imagegen/shellartwork.h"
 
 #include <QLinearGradient>
@@ -13,18 +14,6 @@ namespace {
 
 const QColor kBlue(45, 183, 255);
 const QColor kRowText(216, 216, 216);
-
-QImage canvas(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-QPen roundPen(const QColor& color, qreal width)
-{
-    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
 
 QColor mix(const QColor& from, const QColor& to, qreal t)
 {
@@ -50,7 +39,8 @@ void dotRing(QPainter& p, QPointF centre, qreal radius, qreal dotRadius, int dot
     }
 }
 
-QList<QColor> threeStates()
+// The frames of the side panel's three-frame strips: the row text colour, hover, pressed.
+QList<QColor> rowStates()
 {
     return {kRowText, ShellArtwork::hoverColor(), ShellArtwork::pressedColor()};
 }
@@ -58,7 +48,7 @@ QList<QColor> threeStates()
 // A sheet of paper with a folded corner in an 18 x 18 frame.
 void paper(QPainter& p, const QColor& c)
 {
-    p.setPen(roundPen(c, 1.3));
+    p.setPen(PaintKit::roundPen(c, 1.3));
     p.setBrush(Qt::NoBrush);
     QPainterPath sheet;
     sheet.moveTo(4.0, 2.5);
@@ -74,10 +64,10 @@ void paper(QPainter& p, const QColor& c)
 
 QImage roundBadge(const QColor& fill, const QColor& ring)
 {
-    QImage image = canvas(20, 20);
+    QImage image = PaintKit::canvas(20, 20);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(ring.isValid() ? roundPen(ring, 1.4) : QPen(Qt::NoPen));
+    p.setPen(ring.isValid() ? PaintKit::roundPen(ring, 1.4) : QPen(Qt::NoPen));
     p.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
     p.drawEllipse(QPointF(10.0, 10.0), 8.3, 8.3);
     p.end();
@@ -86,10 +76,10 @@ QImage roundBadge(const QColor& fill, const QColor& ring)
 
 QImage chevron(bool down)
 {
-    QImage image = canvas(20, 20);
+    QImage image = PaintKit::canvas(20, 20);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(roundPen(kRowText, 1.8));
+    p.setPen(PaintKit::roundPen(kRowText, 1.8));
     if (down) {
         p.drawLine(QPointF(5.0, 7.5), QPointF(10.0, 12.5));
         p.drawLine(QPointF(10.0, 12.5), QPointF(15.0, 7.5));
@@ -105,7 +95,7 @@ QImage chevron(bool down)
 
 QImage LessonArtwork::busy()
 {
-    QImage image = canvas(40, 40);
+    QImage image = PaintKit::canvas(40, 40);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     dotRing(p, QPointF(20.0, 20.0), 13.0, 3.4, 10, 0, kBlue, QColor(200, 205, 210));
@@ -115,7 +105,7 @@ QImage LessonArtwork::busy()
 
 QImage LessonArtwork::exclusive()
 {
-    QImage image = canvas(19, 16);
+    QImage image = PaintKit::canvas(19, 16);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -139,10 +129,10 @@ QImage LessonArtwork::exclusive()
 
 QImage LessonArtwork::limitedFree()
 {
-    QImage image = canvas(16, 16);
+    QImage image = PaintKit::canvas(16, 16);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(roundPen(Qt::white, 1.5));
+    p.setPen(PaintKit::roundPen(Qt::white, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPointF(8.0, 9.0), 5.6, 5.6);
     p.drawLine(QPointF(8.0, 9.0), QPointF(8.0, 6.0));
@@ -155,11 +145,11 @@ QImage LessonArtwork::limitedFree()
 
 QImage LessonArtwork::memberLock()
 {
-    QImage image = canvas(12, 14);
+    QImage image = PaintKit::canvas(12, 14);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor gold(247, 190, 60);
-    p.setPen(roundPen(gold, 1.5));
+    p.setPen(PaintKit::roundPen(gold, 1.5));
     p.setBrush(Qt::NoBrush);
     QPainterPath shackle;
     shackle.moveTo(3.2, 6.5);
@@ -182,9 +172,9 @@ QImage LessonArtwork::memberLock()
 
 QImage LessonArtwork::documentStrip()
 {
-    return ShellArtwork::strip(QSize(18, 18), threeStates(), [](QPainter& p, const QColor& c) {
+    return ShellArtwork::strip(QSize(18, 18), rowStates(), [](QPainter& p, const QColor& c) {
         paper(p, c);
-        p.setPen(roundPen(c, 1.1));
+        p.setPen(PaintKit::roundPen(c, 1.1));
         p.drawLine(QPointF(6.5, 9.0), QPointF(11.5, 9.0));
         p.drawLine(QPointF(6.5, 12.0), QPointF(11.5, 12.0));
     });
@@ -192,8 +182,8 @@ QImage LessonArtwork::documentStrip()
 
 QImage LessonArtwork::documentDownloadStrip()
 {
-    return ShellArtwork::strip(QSize(18, 18), threeStates(), [](QPainter& p, const QColor& c) {
-        p.setPen(roundPen(c, 1.5));
+    return ShellArtwork::strip(QSize(18, 18), rowStates(), [](QPainter& p, const QColor& c) {
+        p.setPen(PaintKit::roundPen(c, 1.5));
         p.drawLine(QPointF(9.0, 2.5), QPointF(9.0, 11.0));
         p.drawLine(QPointF(5.5, 7.5), QPointF(9.0, 11.0));
         p.drawLine(QPointF(12.5, 7.5), QPointF(9.0, 11.0));
@@ -254,7 +244,7 @@ QColor LessonArtwork::waitingMatte()
 
 QImage LessonArtwork::waitingFrame(int index, int count)
 {
-    QImage drawn = canvas(50, 50);
+    QImage drawn = PaintKit::canvas(50, 50);
     {
         QPainter p(&drawn);
         p.setRenderHint(QPainter::Antialiasing);

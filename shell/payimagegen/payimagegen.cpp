@@ -1,6 +1,7 @@
 // Build step: paints the pictures of the payment dialog (the two code panels, the expiry overlay
 // and the two result pictures) into the resource folder the shell library compiles in.
 
+#include "shell/framekit/imagegen/paintkit.h"
 #include "shell/framekit/imagegen/picturegenerator.h"
 
 #include <QImage>
@@ -13,13 +14,6 @@ const QColor kWeChatGreen(7, 193, 96);
 const QColor kAlipayBlue(22, 119, 255);
 const QColor kAccent(45, 183, 255);
 const QColor kWaiting(255, 159, 67);
-
-QImage canvas(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
 
 // Two speech bubbles with eyes, the sign of the WeChat panel.
 void drawChatSign(QPainter& p, const QPointF& at)
@@ -56,7 +50,7 @@ void drawAlipaySign(QPainter& p, const QPointF& at)
 // name; the code is laid at (10, 40), 160 x 160.
 QImage panel(const QColor& head, const QString& name, bool weChat)
 {
-    QImage image = canvas(181, 210);
+    QImage image = PaintKit::canvas(181, 210);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -86,7 +80,7 @@ QImage panel(const QColor& head, const QString& name, bool weChat)
 // under the place of the expiry text.
 QImage reloadOverlay()
 {
-    QImage image = canvas(460, 442);
+    QImage image = PaintKit::canvas(460, 442);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath body;
@@ -115,7 +109,7 @@ QImage reloadOverlay()
 // A result picture (128 x 128): a disc with a tick (paid) or an exclamation mark (not yet).
 QImage result(bool paid)
 {
-    QImage image = canvas(128, 128);
+    QImage image = PaintKit::canvas(128, 128);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor colour = paid ? kWeChatGreen : kWaiting;
@@ -126,7 +120,7 @@ QImage result(bool paid)
     p.drawEllipse(QPointF(64, 64), 63, 63);
     p.setBrush(colour);
     p.drawEllipse(QPointF(64, 64), 52, 52);
-    p.setPen(QPen(Qt::white, 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(PaintKit::roundPen(Qt::white, 10));
     if (paid) {
         QPainterPath tick;
         tick.moveTo(40, 66);

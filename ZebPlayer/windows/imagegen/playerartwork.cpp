@@ -6,21 +6,11 @@
 #include <QPen>
 #include <QRadialGradient>
 
+#include "shell/framekit/imagegen/paintkit.h"
 #include "shell/framekit/imagegen/shellartwork.h"
 
 namespace {
 const int kFrameHeight = 20;
-
-QPen linePen(const QColor& color, qreal width)
-{
-    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-QList<QColor> normalFirst()
-{
-    return {ShellArtwork::normalColor(), ShellArtwork::hoverColor(), ShellArtwork::pressedColor(),
-            ShellArtwork::disabledColor()};
-}
 
 QList<QColor> normalLast()
 {
@@ -36,7 +26,7 @@ QImage buttonStrip(int frameWidth, const QList<QColor>& colors, const ShellArtwo
 // Corner brackets of the full-screen pictures: pointing out of the frame, or into it.
 void corners(QPainter& p, const QColor& c, qreal w, bool outward)
 {
-    p.setPen(linePen(c, 1.8));
+    p.setPen(PaintKit::roundPen(c, 1.8));
     const qreal m = 2.5;
     const qreal arm = 4.5;
     const qreal h = kFrameHeight;
@@ -74,7 +64,7 @@ void speaker(QPainter& p, const QColor& c, qreal scale)
 
 void waves(QPainter& p, const QColor& c, int count)
 {
-    p.setPen(linePen(c, 1.5));
+    p.setPen(PaintKit::roundPen(c, 1.5));
     for (int i = 0; i < count; ++i) {
         const qreal r = 3.5 + 3.0 * i;
         p.drawArc(QRectF(9.5 - r, 10.0 - r, 2 * r, 2 * r), -50 * 16, 100 * 16);
@@ -83,15 +73,14 @@ void waves(QPainter& p, const QColor& c, int count)
 
 QImage volumePicture(int waveCount, bool crossed)
 {
-    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = PaintKit::canvas(20, 20);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor c = ShellArtwork::normalColor();
     speaker(p, c, 1.0);
     waves(p, c, waveCount);
     if (crossed) {
-        p.setPen(linePen(c, 1.6));
+        p.setPen(PaintKit::roundPen(c, 1.6));
         p.drawLine(QPointF(12.5, 7.0), QPointF(18.0, 13.0));
         p.drawLine(QPointF(18.0, 7.0), QPointF(12.5, 13.0));
     }
@@ -102,8 +91,7 @@ QImage volumePicture(int waveCount, bool crossed)
 QImage titleIcon(const QImage& strip)
 {
     const int frame = strip.height();
-    QImage image(30, 30, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = PaintKit::canvas(30, 30);
     QPainter p(&image);
     p.drawImage(QPoint((30 - frame) / 2, (30 - frame) / 2), strip.copy(0, 0, frame, frame));
     return image;
@@ -112,7 +100,7 @@ QImage titleIcon(const QImage& strip)
 
 QImage PlayerArtwork::play()
 {
-    return buttonStrip(19, normalFirst(), [](QPainter& p, const QColor& c) {
+    return buttonStrip(19, ShellArtwork::fourStates(), [](QPainter& p, const QColor& c) {
         p.setPen(Qt::NoPen);
         p.setBrush(c);
         QPainterPath triangle;
@@ -126,7 +114,7 @@ QImage PlayerArtwork::play()
 
 QImage PlayerArtwork::stop()
 {
-    return buttonStrip(20, normalFirst(), [](QPainter& p, const QColor& c) {
+    return buttonStrip(20, ShellArtwork::fourStates(), [](QPainter& p, const QColor& c) {
         p.setPen(Qt::NoPen);
         p.setBrush(c);
         p.drawRoundedRect(QRectF(4.0, 4.0, 12.0, 12.0), 1.5, 1.5);
@@ -161,7 +149,7 @@ QImage PlayerArtwork::next()
 QImage PlayerArtwork::download()
 {
     return buttonStrip(17, normalLast(), [](QPainter& p, const QColor& c) {
-        p.setPen(linePen(c, 1.8));
+        p.setPen(PaintKit::roundPen(c, 1.8));
         p.drawLine(QPointF(8.5, 2.5), QPointF(8.5, 12.0));
         QPainterPath head;
         head.moveTo(4.5, 8.5);
@@ -200,8 +188,7 @@ QImage PlayerArtwork::exitFullScreen()
 
 QImage PlayerArtwork::handle()
 {
-    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = PaintKit::canvas(10, 10);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -215,8 +202,7 @@ QImage PlayerArtwork::handle()
 QImage PlayerArtwork::volumeHandle()
 {
     // A small knob in the middle of a canvas that the slider's negative margins spread over.
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = PaintKit::canvas(32, 32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QRadialGradient glow(QPointF(16, 16), 8.0);

@@ -1,5 +1,7 @@
 #include "shell/framekit/imagegen/shellartwork.h"
 
+#include "shell/framekit/imagegen/paintkit.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,26 +13,10 @@
 
 namespace {
 
-QPen linePen(const QColor& color, qreal width, Qt::PenCapStyle cap = Qt::RoundCap)
-{
-    return QPen(color, width, Qt::SolidLine, cap, Qt::RoundJoin);
-}
-
-QList<QColor> fourStates()
-{
-    return {ShellArtwork::normalColor(), ShellArtwork::hoverColor(), ShellArtwork::pressedColor(),
-            ShellArtwork::disabledColor()};
-}
-
-QList<QColor> threeStates()
-{
-    return {ShellArtwork::normalColor(), ShellArtwork::hoverColor(), ShellArtwork::pressedColor()};
-}
-
 // A padlock in a 20 x 25 frame; an open one lifts its shackle off the right post.
 void padlock(QPainter& p, const QColor& c, bool open)
 {
-    p.setPen(linePen(c, 1.7));
+    p.setPen(PaintKit::roundPen(c, 1.7));
     QPainterPath shackle;
     // Closed: both posts end in the body. Open: the shackle is lifted and its right post is free.
     const qreal lift = open ? 2.5 : 0.0;
@@ -71,10 +57,19 @@ QColor ShellArtwork::disabledColor()
     return QColor(96, 101, 106);
 }
 
+QList<QColor> ShellArtwork::fourStates()
+{
+    return {normalColor(), hoverColor(), pressedColor(), disabledColor()};
+}
+
+QList<QColor> ShellArtwork::threeStates()
+{
+    return {normalColor(), hoverColor(), pressedColor()};
+}
+
 QImage ShellArtwork::strip(QSize frame, const QList<QColor>& colors, const Glyph& glyph)
 {
-    QImage image(frame.width() * colors.size(), frame.height(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = PaintKit::canvas(frame.width() * colors.size(), frame.height());
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < colors.size(); ++i) {
@@ -91,7 +86,7 @@ QImage ShellArtwork::strip(QSize frame, const QList<QColor>& colors, const Glyph
 QImage ShellArtwork::minimize()
 {
     return strip(QSize(16, 16), fourStates(), [](QPainter& p, const QColor& c) {
-        p.setPen(linePen(c, 1.0, Qt::FlatCap));
+        p.setPen(PaintKit::roundPen(c, 1.0, Qt::FlatCap));
         p.drawLine(QPointF(3.0, 8.5), QPointF(13.0, 8.5));
     });
 }
@@ -99,7 +94,7 @@ QImage ShellArtwork::minimize()
 QImage ShellArtwork::maximize()
 {
     return strip(QSize(16, 16), fourStates(), [](QPainter& p, const QColor& c) {
-        p.setPen(linePen(c, 1.0, Qt::SquareCap));
+        p.setPen(PaintKit::roundPen(c, 1.0, Qt::SquareCap));
         p.drawRect(QRectF(3.5, 3.5, 9.0, 9.0));
     });
 }
@@ -107,7 +102,7 @@ QImage ShellArtwork::maximize()
 QImage ShellArtwork::restore()
 {
     return strip(QSize(16, 16), fourStates(), [](QPainter& p, const QColor& c) {
-        p.setPen(linePen(c, 1.0, Qt::SquareCap));
+        p.setPen(PaintKit::roundPen(c, 1.0, Qt::SquareCap));
         p.drawRect(QRectF(3.5, 5.5, 7.0, 7.0));
         QPainterPath back;
         back.moveTo(5.5, 5.5);
@@ -122,7 +117,7 @@ QImage ShellArtwork::restore()
 QImage ShellArtwork::close()
 {
     return strip(QSize(16, 16), fourStates(), [](QPainter& p, const QColor& c) {
-        p.setPen(linePen(c, 1.3, Qt::FlatCap));
+        p.setPen(PaintKit::roundPen(c, 1.3, Qt::FlatCap));
         p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
         p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
     });
@@ -131,7 +126,7 @@ QImage ShellArtwork::close()
 QImage ShellArtwork::back()
 {
     return strip(QSize(16, 16), fourStates(), [](QPainter& p, const QColor& c) {
-        p.setPen(linePen(c, 1.6));
+        p.setPen(PaintKit::roundPen(c, 1.6));
         QPainterPath chevron;
         chevron.moveTo(10.0, 3.0);
         chevron.lineTo(5.0, 8.0);
@@ -143,7 +138,7 @@ QImage ShellArtwork::back()
 QImage ShellArtwork::download()
 {
     return strip(QSize(22, 22), fourStates(), [](QPainter& p, const QColor& c) {
-        p.setPen(linePen(c, 1.7));
+        p.setPen(PaintKit::roundPen(c, 1.7));
         p.drawLine(QPointF(11.0, 3.0), QPointF(11.0, 13.5));
         QPainterPath head;
         head.moveTo(6.5, 9.5);
@@ -162,7 +157,7 @@ QImage ShellArtwork::download()
 QImage ShellArtwork::refresh()
 {
     return strip(QSize(20, 20), fourStates(), [](QPainter& p, const QColor& c) {
-        p.setPen(linePen(c, 1.7));
+        p.setPen(PaintKit::roundPen(c, 1.7));
         const QRectF circle(3.5, 3.5, 13.0, 13.0);
         p.drawArc(circle, 75 * 16, 290 * 16);
         // Arrow head at the arc's start (top, pointing clockwise).
@@ -193,7 +188,7 @@ QImage ShellArtwork::eyeCare()
 {
     // Shown at 27 x 20: drawn three times larger.
     return strip(QSize(82, 60), threeStates(), [](QPainter& p, const QColor& c) {
-        p.setPen(linePen(c, 5.0));
+        p.setPen(PaintKit::roundPen(c, 5.0));
         QPainterPath eye;
         eye.moveTo(8.0, 30.0);
         eye.cubicTo(QPointF(24.0, 8.0), QPointF(58.0, 8.0), QPointF(74.0, 30.0));
@@ -212,7 +207,7 @@ QImage ShellArtwork::clearCache()
 {
     // Shown at 21 x 23: drawn about twice as large.
     return strip(QSize(44, 48), threeStates(), [](QPainter& p, const QColor& c) {
-        p.setPen(linePen(c, 3.4));
+        p.setPen(PaintKit::roundPen(c, 3.4));
         p.drawLine(QPointF(6.0, 12.0), QPointF(38.0, 12.0));
         QPainterPath handle;
         handle.moveTo(16.0, 11.0);
@@ -235,7 +230,7 @@ QImage ShellArtwork::previousPage()
 {
     const QList<QColor> colors{disabledColor(), hoverColor(), normalColor(), pressedColor(), normalColor()};
     return strip(QSize(8, 14), colors, [](QPainter& p, const QColor& c) {
-        p.setPen(linePen(c, 1.5));
+        p.setPen(PaintKit::roundPen(c, 1.5));
         QPainterPath chevron;
         chevron.moveTo(6.0, 2.0);
         chevron.lineTo(2.0, 7.0);
@@ -248,7 +243,7 @@ QImage ShellArtwork::nextPage()
 {
     const QList<QColor> colors{disabledColor(), hoverColor(), normalColor(), pressedColor(), normalColor()};
     return strip(QSize(8, 14), colors, [](QPainter& p, const QColor& c) {
-        p.setPen(linePen(c, 1.5));
+        p.setPen(PaintKit::roundPen(c, 1.5));
         QPainterPath chevron;
         chevron.moveTo(2.0, 2.0);
         chevron.lineTo(6.0, 7.0);
@@ -260,7 +255,7 @@ QImage ShellArtwork::nextPage()
 QImage ShellArtwork::tabClose()
 {
     return strip(QSize(16, 16), fourStates(), [](QPainter& p, const QColor& c) {
-        p.setPen(linePen(c, 1.6));
+        p.setPen(PaintKit::roundPen(c, 1.6));
         p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
         p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
     });
@@ -269,7 +264,7 @@ QImage ShellArtwork::tabClose()
 QImage ShellArtwork::search()
 {
     return strip(QSize(20, 20), threeStates(), [](QPainter& p, const QColor& c) {
-        p.setPen(linePen(c, 1.8));
+        p.setPen(PaintKit::roundPen(c, 1.8));
         p.drawEllipse(QPointF(8.5, 8.5), 5.5, 5.5);
         p.drawLine(QPointF(12.6, 12.6), QPointF(17.0, 17.0));
     });
@@ -283,7 +278,7 @@ QImage ShellArtwork::clearText()
         p.setBrush(c);
         p.drawEllipse(QPointF(12.0, 12.0), 9.5, 9.5);
         const QColor cross = c == QColor(150, 155, 160) ? QColor(70, 75, 80) : QColor(Qt::white);
-        p.setPen(linePen(cross, 2.0));
+        p.setPen(PaintKit::roundPen(cross, 2.0));
         p.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
         p.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
     });
@@ -292,7 +287,7 @@ QImage ShellArtwork::clearText()
 QImage ShellArtwork::deleteRow()
 {
     return strip(QSize(18, 24), threeStates(), [](QPainter& p, const QColor& c) {
-        p.setPen(linePen(c, 1.9));
+        p.setPen(PaintKit::roundPen(c, 1.9));
         p.drawLine(QPointF(4.5, 7.5), QPointF(13.5, 16.5));
         p.drawLine(QPointF(13.5, 7.5), QPointF(4.5, 16.5));
     });
@@ -301,8 +296,7 @@ QImage ShellArtwork::deleteRow()
 QImage ShellArtwork::logo()
 {
     // Shown at exactly 140 x 37 (scaled without smoothing), so drawn at that size.
-    QImage image(140, 37, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = PaintKit::canvas(140, 37);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -315,14 +309,14 @@ QImage ShellArtwork::logo()
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(tile, 7.0, 7.0);
-    p.setPen(linePen(Qt::white, 2.4));
+    p.setPen(PaintKit::roundPen(Qt::white, 2.4));
     p.setBrush(Qt::NoBrush);
     QPainterPath pages;
     pages.moveTo(8.0, 11.5);
     pages.quadTo(12.5, 11.0, 17.0, 26.0);
     pages.quadTo(21.5, 11.0, 26.0, 11.5);
     p.drawPath(pages);
-    p.setPen(linePen(QColor(255, 255, 255, 170), 1.6));
+    p.setPen(PaintKit::roundPen(QColor(255, 255, 255, 170), 1.6));
     p.drawLine(QPointF(9.0, 25.5), QPointF(13.0, 27.5));
     p.drawLine(QPointF(25.0, 25.5), QPointF(21.0, 27.5));
 

@@ -20,6 +20,10 @@ public:
     static QColor hoverColor();
     static QColor pressedColor();
     static QColor disabledColor();
+    // The colours of a four-frame strip (normal, hover, pressed, disabled) and of a three-frame
+    // one (normal, hover, pressed).
+    static QList<QColor> fourStates();
+    static QList<QColor> threeStates();
 
     // Draws one glyph into a frame whose top-left corner is the painter's origin.
     using Glyph = std::function<void(QPainter&, const QColor&)>;

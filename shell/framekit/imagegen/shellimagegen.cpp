@@ -2,6 +2,7 @@
 // pictures, logo and photo frame, the dark scroll bars' arrows) and of the start-up windows into the
 // resource folder the frame kit compiles in.
 
+#include "shell/framekit/imagegen/paintkit.h"
 #include "shell/framekit/imagegen/picturegenerator.h"
 #include "shell/framekit/imagegen/shellartwork.h"
 #include "shell/framekit/imagegen/startupartwork.h"
@@ -16,8 +17,7 @@ namespace {
 // panels the page is shown on.
 QImage loadFailed()
 {
-    QImage image(315, 250, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = PaintKit::canvas(315, 250);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -70,8 +70,7 @@ QImage loadFailed()
 // up or down, in the normal and hover colours.
 QImage scrollArrow(bool up, bool hover)
 {
-    QImage image(10, 12, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = PaintKit::canvas(10, 12);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);

@@ -1,5 +1,7 @@
 #include "shell/framekit/imagegen/startupartwork.h"
 
+#include "shell/framekit/imagegen/paintkit.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,13 +13,6 @@ const QColor kAccent(47, 179, 255);
 const QColor kAccentDark(14, 135, 228);
 const QColor kSoft(226, 242, 253);
 const QColor kWarning(255, 94, 77);
-
-QImage canvas(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
 
 // The round badge in the lower right corner of both error pictures; `glyph` draws inside it.
 template <typename Glyph>
@@ -37,7 +32,7 @@ void drawBadge(QPainter& p, Glyph glyph)
 
 QImage StartupArtwork::timeError()
 {
-    QImage image = canvas(228, 228);
+    QImage image = PaintKit::canvas(228, 228);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(104, 104);
@@ -73,7 +68,7 @@ QImage StartupArtwork::timeError()
 
 QImage StartupArtwork::lookupError()
 {
-    QImage image = canvas(228, 228);
+    QImage image = PaintKit::canvas(228, 228);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(104, 104);
@@ -106,7 +101,7 @@ QImage StartupArtwork::lookupError()
 
 QImage StartupArtwork::loginBackground()
 {
-    QImage image = canvas(700, 71);
+    QImage image = PaintKit::canvas(700, 71);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     // Two soft hills of the accent colour rising towards the bottom edge.
