@@ -6,7 +6,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -299,9 +298,5 @@ void ClearCacheWidget::hideEvent(QHideEvent* event)
 void ClearCacheWidget::paintEvent(QPaintEvent* event)
 {
     BaseWindow::paintEvent(event);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(47, 179, 255), 1, Qt::SolidLine, Qt::RoundCap));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(10, 10, width() - 20, height() - 20), 3, 3);
+    paintBodyOutline();
 }

@@ -5,8 +5,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <QWebView>
 
@@ -78,14 +76,7 @@ void DownloadAppWidget::slotPushButtonShowClicked()
 void DownloadAppWidget::paintEvent(QPaintEvent* event)
 {
     BaseWindow::paintEvent(event);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(236, 236, 236), 1, Qt::SolidLine, Qt::RoundCap));
-    painter.setBrush(Qt::white);
-    QPainterPath body;
-    body.setFillRule(Qt::WindingFill);
-    body.addRoundedRect(QRectF(10, 10, width() - 20, height() - 20), 3, 3);
-    painter.drawPath(body);
+    paintBodyOutline(QColor(236, 236, 236), Qt::white);
 }
 
 void DownloadAppWidget::hideEvent(QHideEvent* event)

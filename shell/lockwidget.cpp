@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -258,11 +257,7 @@ void LockWidget::on_pushButton_Unlock_clicked()
 void LockWidget::paintEvent(QPaintEvent* event)
 {
     BaseWindow::paintEvent(event);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(47, 179, 255), 1, Qt::SolidLine, Qt::RoundCap));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(10, 10, width() - 20, height() - 20), 3, 3);
+    paintBodyOutline();
 }
 
 void LockWidget::showEvent(QShowEvent* event)

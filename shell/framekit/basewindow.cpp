@@ -335,3 +335,13 @@ void BaseWindow::paintEvent(QPaintEvent* event)
     }
     QWidget::paintEvent(event);
 }
+
+void BaseWindow::paintBodyOutline(const QColor& line, const QBrush& fill)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(line, 1, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(kShadowWidth, kShadowWidth, width() - 2 * kShadowWidth, height() - 2 * kShadowWidth),
+                            3, 3);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QBrush>
+#include <QColor>
 #include <QPoint>
 #include <QWidget>
 
@@ -65,6 +67,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Draws a 1-pixel rounded line round the body, just inside the shadow band, over the fill;
+    // the framed dialogs call it after BaseWindow::paintEvent to set themselves off.
+    void paintBodyOutline(const QColor& line = QColor(47, 179, 255), const QBrush& fill = Qt::NoBrush);
 
     MyTitleBar* titleBar = nullptr;
 
