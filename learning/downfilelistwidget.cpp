@@ -385,15 +385,7 @@ void DownFileListWidget::slotConfirm()
 void DownFileListWidget::slotShowDownCache()
 {
     emit sigShowCacheDown();
-    close();
-    // Once the click that led here has been handled; a dialog shown again by then keeps it.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (isHidden())
-                destroy();
-        },
-        Qt::QueuedConnection);
+    closeAndRelease();
 }
 
 // --- handing over ---

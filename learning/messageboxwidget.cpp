@@ -103,19 +103,6 @@ void MessageBoxWidget::centerOn()
     move(area.x() + area.width() / 2 - width() / 2, area.y() + area.height() / 2 - height() / 2);
 }
 
-void MessageBoxWidget::closeAndRelease()
-{
-    close();
-    // Once the click that closed it has been handled; a notice shown again by then keeps it.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (isHidden())
-                destroy();
-        },
-        Qt::QueuedConnection);
-}
-
 void MessageBoxWidget::on_pushButton_check_clicked()
 {
     emit sigShowDownLoad();

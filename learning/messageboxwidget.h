@@ -28,8 +28,6 @@ signals:
 
 private:
     void buildForm();
-    // Closes the notice and lets its native window go; the next showing makes a new one.
-    void closeAndRelease();
 
     QWidget* m_owner = nullptr;
     QLabel* m_labelImage = nullptr;

@@ -336,6 +336,18 @@ void BaseWindow::paintEvent(QPaintEvent* event)
     QWidget::paintEvent(event);
 }
 
+void BaseWindow::closeAndRelease()
+{
+    close();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isHidden())
+                destroy();
+        },
+        Qt::QueuedConnection);
+}
+
 void BaseWindow::paintBodyOutline(const QColor& line, const QBrush& fill)
 {
     QPainter painter(this);

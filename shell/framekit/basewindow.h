@@ -71,6 +71,10 @@ protected:
     // the framed dialogs call it after BaseWindow::paintEvent to set themselves off.
     void paintBodyOutline(const QColor& line = QColor(47, 179, 255), const QBrush& fill = Qt::NoBrush);
 
+    // Closes the window and lets its native window go once the event that led here has been
+    // handled; the next showing makes a new one (a window shown again by then keeps it).
+    void closeAndRelease();
+
     MyTitleBar* titleBar = nullptr;
 
 private:
