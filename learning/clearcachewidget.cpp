@@ -63,11 +63,7 @@ ClearCacheWidget::ClearCacheWidget(QWidget* parent)
 {
     LearningResources::ensureLoaded();
     buildForm();
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(windowFlags() | Qt::Tool);
-    setWindowModality(Qt::ApplicationModal);
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setMouseTracking(true);
+    makeModalPopup();
     initTitleBar();
     resetSelection();
     for (QPushButton* button : { m_pushButton, m_pushButton2, m_pushButton3, m_pushButton4, m_pushButton5 })

@@ -12,11 +12,7 @@ DownloadAppWidget::DownloadAppWidget(QWidget* parent)
     : BaseWindow(parent)
 {
     buildForm();
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(windowFlags() | Qt::Tool);
-    setWindowModality(Qt::ApplicationModal);
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setMouseTracking(true);
+    makeModalPopup();
     placeDialogTitleBar(titleBar, width(), 11, QColor(255, 255, 255, 0), MyTitleBar::TitleCloseOnly);
     connect(titleBar, &MyTitleBar::signalButtonCloseClicked, this, &DownloadAppWidget::slotPushButtonCloseClicked);
     m_webView->setContextMenuPolicy(Qt::NoContextMenu);

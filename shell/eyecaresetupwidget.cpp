@@ -33,11 +33,7 @@ EyeCareSetUpWidget::EyeCareSetUpWidget(QWidget* parent)
     : BaseWindow(parent)
 {
     buildForm();
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(windowFlags() | Qt::Tool);
-    setWindowModality(Qt::ApplicationModal);
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setMouseTracking(true);
+    makeModalPopup();
     placeDialogTitleBar(titleBar, width(), 11, QColor(255, 255, 255, 0), MyTitleBar::TitleCloseOnly);
     connect(titleBar, &MyTitleBar::signalButtonCloseClicked, this, &EyeCareSetUpWidget::slotPushButtonCloseClicked);
     for (QAbstractButton* button : m_timeGroup->buttons())

@@ -58,12 +58,7 @@ LockWidget::LockWidget(QWidget* parent)
     : BaseWindow(parent)
 {
     buildForm();
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(windowFlags() | Qt::Tool);
-    setWindowModality(Qt::ApplicationModal);
-    // A pop-up of the main window: closing it never ends the client.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setMouseTracking(true);
+    makeModalPopup();
     initTitleBar();
     m_labelTitle->setStyleSheet(QStringLiteral("QLabel{\ncolor:#D0D0D0;background-color:transparent;\n}\n"));
 

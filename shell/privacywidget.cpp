@@ -42,12 +42,7 @@ PrivacyWidget::PrivacyWidget(QWidget* parent)
     : BaseWindow(parent)
 {
     buildForm();
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(windowFlags() | Qt::Tool);
-    setWindowModality(Qt::ApplicationModal);
-    // A pop-up of the main window: closing it never ends the client.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setMouseTracking(true);
+    makeModalPopup();
     placeDialogTitleBar(titleBar, width(), 11, QColor(255, 255, 255, 0), MyTitleBar::TitleCloseOnly);
     // Closing the prompt is declining it.
     connect(titleBar, &MyTitleBar::signalButtonCloseClicked, this, &PrivacyWidget::on_pushButton_disagree_clicked);

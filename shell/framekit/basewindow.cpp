@@ -336,6 +336,15 @@ void BaseWindow::paintEvent(QPaintEvent* event)
     QWidget::paintEvent(event);
 }
 
+void BaseWindow::makeModalPopup()
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(windowFlags() | Qt::Tool);
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setMouseTracking(true);
+}
+
 void BaseWindow::closeAndRelease()
 {
     close();
