@@ -127,25 +127,31 @@ QJsonArray textsInside(const QWidget* cell)
     return texts;
 }
 
+// Every cell of a row, left to right, then the row's children (trees) before the next row.
 void appendRows(const QAbstractItemView* view, const QModelIndex& parent, QJsonArray* rows)
 {
     const QAbstractItemModel* model = view->model();
     for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        const QRect visual = view->visualRect(index);
-        QJsonObject entry{
-            {QStringLiteral("text"), model->data(index, Qt::DisplayRole).toString()},
-            {QStringLiteral("rect"), rectOf(QRect(view->viewport()->mapToGlobal(visual.topLeft()), visual.size()))},
-        };
-        if (const QWidget* cell = view->indexWidget(index)) {
-            QJsonObject description = UiQuery::describe(cell);
-            description.insert(QStringLiteral("texts"), textsInside(cell));
-            entry.insert(QStringLiteral("widget"), description);
-        } else {
-            entry.insert(QStringLiteral("widget"), QJsonValue());
+        for (int column = 0; column < model->columnCount(parent); ++column) {
+            const QModelIndex index = model->index(row, column, parent);
+            const QRect visual = view->visualRect(index);
+            QJsonObject entry{
+                {QStringLiteral("row"), row},
+                {QStringLiteral("column"), column},
+                {QStringLiteral("text"), model->data(index, Qt::DisplayRole).toString()},
+                {QStringLiteral("rect"),
+                 rectOf(QRect(view->viewport()->mapToGlobal(visual.topLeft()), visual.size()))},
+            };
+            if (const QWidget* cell = view->indexWidget(index)) {
+                QJsonObject description = UiQuery::describe(cell);
+                description.insert(QStringLiteral("texts"), textsInside(cell));
+                entry.insert(QStringLiteral("widget"), description);
+            } else {
+                entry.insert(QStringLiteral("widget"), QJsonValue());
+            }
+            rows->append(entry);
         }
-        rows->append(entry);
-        appendRows(view, index, rows);
+        appendRows(view, model->index(row, 0, parent), rows);
     }
 }
 

@@ -30,9 +30,10 @@ public:
     // One widget: class, objectName, visible, enabled, text, toolTip, checked, rect; null when
     // the path names none.
     static QJsonValue widget(const QString& path);
-    // The cell widgets of a list or tree view in row order (tree rows depth first): per row its
-    // text and rect, and the description of its cell widget with the texts of the cell's labels
-    // and buttons ("texts"); null when the path names no item view.
+    // The cells of a list, table or tree view in row order (cells of a row left to right, a tree
+    // row's children right after it): per cell its row, column, text and rect, and the
+    // description of its cell widget with the texts of the cell's labels and buttons ("texts");
+    // null when the path names no item view.
     static QJsonValue items(const QString& path);
     // The first element matching `selector` in the main frame of the web view at (or below) the
     // path: its rect and plain text; null when there is no such view or element.
