@@ -127,6 +127,13 @@ void TestUiQuery::description()
              (QJsonArray{at.x(), at.y(), button->width(), button->height()}));
     QCOMPARE(UiQuery::widget(QStringLiteral("Top/box/go")).toObject().value(QStringLiteral("visible")).toBool(),
              false);
+    // With the texts inside, in the order of the tree: the hidden button is listed as hidden.
+    const QJsonArray texts = UiQuery::widget(QStringLiteral("Top/box"), true).toObject()
+                                 .value(QStringLiteral("texts")).toArray();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.at(0).toObject().value(QStringLiteral("visible")).toBool(), false);
+    QCOMPARE(texts.at(1).toObject().value(QStringLiteral("objectName")).toString(), QStringLiteral("deep"));
+    QVERIFY(!plain.contains(QStringLiteral("texts")));
     // Windows: the top-level widget with its frame-less geometry.
     bool listed = false;
     for (const QJsonValue& window : UiQuery::windows().toArray())

@@ -202,10 +202,15 @@ QJsonValue UiQuery::windows()
     return list;
 }
 
-QJsonValue UiQuery::widget(const QString& path)
+QJsonValue UiQuery::widget(const QString& path, bool withTexts)
 {
     const QWidget* found = find(path);
-    return found ? QJsonValue(describe(found)) : QJsonValue();
+    if (!found)
+        return QJsonValue();
+    QJsonObject description = describe(found);
+    if (withTexts)
+        description.insert(QStringLiteral("texts"), textsInside(found));
+    return description;
 }
 
 QJsonValue UiQuery::items(const QString& path)
@@ -245,7 +250,7 @@ QJsonObject UiQuery::answer(const QJsonObject& request)
     if (op == QLatin1String("windows"))
         result = windows();
     else if (op == QLatin1String("widget"))
-        result = widget(path);
+        result = widget(path, request.value(QStringLiteral("texts")).toBool());
     else if (op == QLatin1String("items"))
         result = items(path);
     else if (op == QLatin1String("web"))

@@ -20,16 +20,17 @@ class QWidget;
 class UiQuery
 {
 public:
-    // Answers one request: {"op": "windows"}, {"op": "widget", "path": p},
+    // Answers one request: {"op": "windows"}, {"op": "widget", "path": p[, "texts": true]},
     // {"op": "items", "path": p} or {"op": "web", "path": p, "selector": css}. The answer is
     // {"ok": true, "result": ...} or {"ok": false, "error": text}.
     static QJsonObject answer(const QJsonObject& request);
 
     // Top-level widgets: class, objectName, visible, rect.
     static QJsonValue windows();
-    // One widget: class, objectName, visible, enabled, text, toolTip, checked, rect; null when
-    // the path names none.
-    static QJsonValue widget(const QString& path);
+    // One widget: class, objectName, visible, enabled, text, toolTip, checked, rect, and with
+    // `withTexts` the labels and buttons inside it with their texts and rects ("texts"); null
+    // when the path names none.
+    static QJsonValue widget(const QString& path, bool withTexts = false);
     // The cells of a list, table or tree view in row order (cells of a row left to right, a tree
     // row's children right after it): per cell its row, column, text and rect, and the
     // description of its cell widget with the texts of the cell's labels and buttons ("texts");

@@ -71,10 +71,11 @@ QJsonArray DriverLink::windows()
     return ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("windows")}}).toArray();
 }
 
-QJsonObject DriverLink::widget(const QString& path)
+QJsonObject DriverLink::widget(const QString& path, bool withTexts)
 {
     return ask(QJsonObject{{QStringLiteral("op"), QStringLiteral("widget")},
-                           {QStringLiteral("path"), path}}).toObject();
+                           {QStringLiteral("path"), path},
+                           {QStringLiteral("texts"), withTexts}}).toObject();
 }
 
 QJsonArray DriverLink::items(const QString& path)

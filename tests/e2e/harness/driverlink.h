@@ -21,7 +21,8 @@ public:
     // The answer's "result"; null when the client gave none (see lastError()).
     QJsonValue ask(const QJsonObject& request);
     QJsonArray windows();
-    QJsonObject widget(const QString& path);
+    // withTexts: also the labels and buttons inside it ("texts").
+    QJsonObject widget(const QString& path, bool withTexts = false);
     QJsonArray items(const QString& path);
     QJsonObject webElement(const QString& path, const QString& selector);
     QString lastError() const { return m_lastError; }
