@@ -1,6 +1,8 @@
 #include "api/httpfunc.h"
 
 #include "api/apitypes.h"
+#include "api/replybody.h"
+#include "core/util/transferlimits.h"
 #include "core/util/wiresettings.h"
 
 #include <QAtomicInt>
@@ -209,14 +211,33 @@ int HttpFunc::post(const QByteArray& formBody, const QByteArray& md5, QByteArray
 
 int HttpFunc::waitFor(QNetworkReply* reply, QByteArray& body)
 {
+    // The reply is read as it arrives and only up to the reply limit, so an endless or huge body
+    // ends the request as a network error instead of filling the memory.
+    ReplyBody replyBody(TransferLimits::maxReplyBytes());
+    ReplyBody::limitBuffer(reply);
     if (!reply->isFinished()) {
         QEventLoop loop;
         QTimer wait;
         wait.setSingleShot(true);
         connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         connect(&wait, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+            if (!replyBody.checkAnnounced(reply))
+                loop.quit();
+        });
+        connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+            if (!replyBody.take(reply))
+                loop.quit();
+        });
         wait.start(timeoutMs());
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (replyBody.failed()) {
+            m_requestTimer->stop();
+            disconnect(reply, nullptr, &loop, nullptr);
+            reply->abort();
+            reply->deleteLater();
+            return HttpResult::NetworkError;
+        }
         if (!wait.isActive()) {
             m_requestTimer->stop();
             emit sigHttpTimeout();
@@ -231,7 +252,9 @@ int HttpFunc::waitFor(QNetworkReply* reply, QByteArray& body)
         return HttpResult::NetworkError;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 200) {
-        body = reply->readAll();
+        if (!replyBody.take(reply))
+            return HttpResult::NetworkError;
+        body = replyBody.takeData();
         return HttpResult::Ok;
     }
     emit sigHttpReplyErrorCode(status);

@@ -4,10 +4,8 @@
 #include "core/util/storagepaths.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFile>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 QList<HttpTransfer*> HttpTransfer::transfers;
 QMutex HttpTransfer::transfersMutex;
@@ -63,7 +61,12 @@ void HttpTransfer::upload(const QUrl& url, const QString& filePath, bool async, 
 
 void HttpTransfer::startDownload(bool async, const ProgressCallback& progress)
 {
-    NetworkConnect::requestGet(m_url, kTimeoutMs, async, &HttpTransfer::onDownloadResult, this, progress);
+    m_file = std::make_unique<DownloadFile>(m_path, true);
+    auto* connection = new NetworkConnect(m_url, kTimeoutMs, &HttpTransfer::onDownloadResult, this);
+    connection->setProgressCallback(progress);
+    DownloadFile* file = m_file.get();
+    connection->setBodyWriter([file](const QByteArray& chunk) { return file->write(chunk); });
+    connection->get(async);
 }
 
 void HttpTransfer::startUpload(bool async, const ProgressCallback& progress)
@@ -95,21 +98,17 @@ void HttpTransfer::notify(int code, const QString& message) const
 void HttpTransfer::onDownloadResult(int code, QByteArray& body, QString& message, void* userData)
 {
     auto* transfer = static_cast<HttpTransfer*>(userData);
-    if (code == TransferCode::Ok) {
-        const QString& path = transfer->m_path;
-        const int slash = path.lastIndexOf(QLatin1Char('/'));
-        const QString folder = slash > 0 ? path.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
-        if (!folder.isEmpty() && !QDir(folder).exists() && !QDir().mkpath(folder)) {
-            transfer->notify(TransferCode::FileError, QStringLiteral("创建目录失败！"));
-        } else {
-            // Written beside the target and moved over it only when complete, so that a failed
-            // write neither leaves a partial file nor spoils an earlier one.
-            QSaveFile file(path);
-            if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit())
-                transfer->notify(TransferCode::Ok, QStringLiteral("下载成功！"));
-            else
-                transfer->notify(TransferCode::FileError, QStringLiteral("文件无法写入！"));
-        }
+    DownloadFile& file = *transfer->m_file;
+    if (code == TransferCode::Ok)
+        file.commit();
+    else
+        file.discard();
+    if (file.error() == DownloadFile::Error::Folder) {
+        transfer->notify(TransferCode::FileError, QStringLiteral("创建目录失败！"));
+    } else if (file.error() != DownloadFile::Error::None) {
+        transfer->notify(TransferCode::FileError, QStringLiteral("文件无法写入！"));
+    } else if (code == TransferCode::Ok) {
+        transfer->notify(TransferCode::Ok, QStringLiteral("下载成功！"));
     } else if (code == TransferCode::Timeout) {
         transfer->notify(TransferCode::Timeout, message);
     } else {

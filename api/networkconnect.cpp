@@ -1,5 +1,7 @@
 #include "api/networkconnect.h"
 
+#include "core/util/transferlimits.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -67,6 +69,11 @@ void NetworkConnect::setProgressCallback(const ProgressCallback& progress)
     m_progress = progress;
 }
 
+void NetworkConnect::setBodyWriter(const ReplyBody::Writer& writer)
+{
+    m_writer = writer;
+}
+
 void NetworkConnect::get(bool async)
 {
     start(Verb::Get, QByteArray(), async);
@@ -129,14 +136,9 @@ void NetworkConnect::start(Verb verb, const QByteArray& body, bool async)
     if (!m_reported)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     m_loop.clear();
-    if (!m_reported) {
-        // The thread's event loops were told to quit before the exchange ended.
-        if (m_reply) {
-            disconnect(m_reply, nullptr, this, nullptr);
-            m_reply->abort();
-        }
+    // The thread's event loops were told to quit before the exchange ended.
+    if (!m_reported)
         finish(TransferCode::NetworkError, QByteArray(), QStringLiteral("Request interrupted"));
-    }
     delete this;
 }
 
@@ -158,7 +160,61 @@ void NetworkConnect::sendHop(Verb verb, const QByteArray& body)
         connect(m_reply, &QNetworkReply::downloadProgress, this, &NetworkConnect::restartTimer);
         break;
     }
+    // Until the headers say otherwise the body is a reply kept in memory.
+    m_body = ReplyBody(TransferLimits::maxReplyBytes());
+    ReplyBody::limitBuffer(m_reply);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &NetworkConnect::slotMetaData);
+    connect(m_reply, &QNetworkReply::readyRead, this, &NetworkConnect::slotReadyRead);
     m_timer->start(m_timeoutMs);
+}
+
+void NetworkConnect::slotMetaData()
+{
+    if (m_reported || !m_reply)
+        return;
+    // A redirection is followed as soon as it is known; its body is never read.
+    if (followRedirect(m_reply))
+        return;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (m_writer && status >= 200 && status < 300)
+        m_body = ReplyBody(TransferLimits::maxDownloadBytes(), m_writer);
+    if (!m_body.checkAnnounced(m_reply))
+        failBody();
+}
+
+void NetworkConnect::slotReadyRead()
+{
+    if (m_reported || !m_reply)
+        return;
+    if (!m_body.take(m_reply))
+        failBody();
+}
+
+void NetworkConnect::failBody()
+{
+    finish(TransferCode::NetworkError, QByteArray(), m_body.failureText());
+}
+
+bool NetworkConnect::followRedirect(QNetworkReply* reply)
+{
+    const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (!target.isValid() || reply->error() != QNetworkReply::NoError)
+        return false;
+    m_timer->stop();
+    m_reply = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+    if (!reply->isFinished())
+        reply->abort();
+    reply->deleteLater();
+    const RedirectDecision decision = checkRedirect(m_url, target.toUrl(), m_redirects);
+    if (!decision.follow) {
+        finish(TransferCode::NetworkError, QByteArray(), decision.error);
+        return true;
+    }
+    ++m_redirects;
+    m_url = decision.target;
+    sendHop(Verb::Get, QByteArray());  // a redirected POST or PUT goes on as a bodiless GET
+    return true;
 }
 
 void NetworkConnect::restartTimer()
@@ -175,23 +231,8 @@ void NetworkConnect::slotReplyFinish(QNetworkReply* reply)
         return;
     }
     m_timer->stop();
-
-    const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
-    if (target.isValid() && reply->error() == QNetworkReply::NoError) {
-        m_reply = nullptr;
-        disconnect(reply, nullptr, this, nullptr);
-        reply->deleteLater();
-        const RedirectDecision decision = checkRedirect(m_url, target.toUrl(), m_redirects);
-        if (!decision.follow) {
-            finish(TransferCode::NetworkError, QByteArray(), decision.error);
-            return;
-        }
-        ++m_redirects;
-        m_url = decision.target;
-        sendHop(Verb::Get, QByteArray());  // a redirected POST or PUT goes on as a bodiless GET
+    if (followRedirect(reply))
         return;
-    }
-
     if (reply->error() != QNetworkReply::NoError) {
         finish(TransferCode::NetworkError, QByteArray(), reply->errorString());
         return;
@@ -203,7 +244,11 @@ void NetworkConnect::slotReplyFinish(QNetworkReply* reply)
                QStringLiteral("HTTP status %1 without a redirection target").arg(status));
         return;
     }
-    finish(TransferCode::Ok, reply->readAll(), QString());
+    if (!m_body.checkComplete(reply)) {
+        failBody();
+        return;
+    }
+    finish(TransferCode::Ok, m_body.takeData(), QString());
 }
 
 void NetworkConnect::slotTimeout()
@@ -238,10 +283,12 @@ void NetworkConnect::finish(int code, QByteArray body, QString message)
         return;
     m_reported = true;
     m_timer->stop();
-    if (m_reply) {
-        disconnect(m_reply, nullptr, this, nullptr);
-        m_reply->deleteLater();
+    if (QNetworkReply* reply = m_reply) {
         m_reply = nullptr;
+        disconnect(reply, nullptr, this, nullptr);
+        if (!reply->isFinished())
+            reply->abort();  // nothing more of it is wanted
+        reply->deleteLater();
     }
     if (m_callback)
         m_callback(code, body, message, m_userData);

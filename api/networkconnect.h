@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/replybody.h"
 #include "api/transfercodes.h"
 
 #include <QByteArray>
@@ -17,6 +18,11 @@ class QTimer;
 // a result callback and a progress callback. Runs either blocking (a local event loop on the
 // calling thread until the result has been reported) or asynchronously. The object reports
 // exactly once and then deletes itself; create it with new.
+//
+// The body is taken in as it arrives: kept in memory up to the reply limit and handed to the
+// result callback, or, with a body writer, passed on chunk by chunk (a download streaming into
+// its file) up to the download limit, and the callback gets an empty body. Either way the body
+// must match the length the server announced, and a redirection's body is never read.
 class NetworkConnect : public QObject
 {
     Q_OBJECT
@@ -41,6 +47,9 @@ public:
     ~NetworkConnect() override;
 
     void setProgressCallback(const ProgressCallback& progress);
+    // Where a successful reply's body goes (TransferLimits::maxDownloadBytes at most); a refused
+    // chunk ends the exchange with NetworkError. Set it before the request is sent.
+    void setBodyWriter(const ReplyBody::Writer& writer);
 
     // async: true = return at once, false = block until the result callback has run.
     void get(bool async);
@@ -61,12 +70,19 @@ public slots:
     void slotTimeout();
     void slotTransferProgress(qlonglong done, qlonglong total);
 
+private slots:
+    void slotMetaData();
+    void slotReadyRead();
+
 private:
     enum class Verb { Get, Post, Put };
 
     void start(Verb verb, const QByteArray& body, bool async);
     void sendHop(Verb verb, const QByteArray& body);
     void restartTimer();
+    // Follows the reply's redirection when it has one; false when it has none.
+    bool followRedirect(QNetworkReply* reply);
+    void failBody();
     void finish(int code, QByteArray body, QString message);
 
     QNetworkAccessManager* m_manager = nullptr;
@@ -78,6 +94,8 @@ private:
     ResultCallback m_callback = nullptr;
     ProgressCallback m_progress;
     void* m_userData = nullptr;
+    ReplyBody::Writer m_writer;
+    ReplyBody m_body;  // of the hop in progress
 
     int m_redirects = 0;
     bool m_reported = false;

@@ -1,12 +1,12 @@
 #include "api/networkhelper.h"
 
 #include "core/util/storagepaths.h"
+#include "core/util/transferlimits.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -37,6 +37,11 @@ void NetworkHelper::request(const QString& url, Callback callback, void* userDat
     helper->run();
 }
 
+void NetworkHelper::setBodyWriter(const ReplyBody::Writer& writer)
+{
+    m_writer = writer;
+}
+
 void NetworkHelper::run()
 {
     const QUrl url(m_url, QUrl::TolerantMode);
@@ -52,7 +57,35 @@ void NetworkHelper::run()
     m_reply = m_manager->get(request);
     // The time-out counts from the last data that arrived, so a long but moving download lives.
     connect(m_reply, &QNetworkReply::downloadProgress, this, &NetworkHelper::onProgress);
+    m_body = ReplyBody(TransferLimits::maxReplyBytes());
+    ReplyBody::limitBuffer(m_reply);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &NetworkHelper::onMetaData);
+    connect(m_reply, &QNetworkReply::readyRead, this, &NetworkHelper::onReadyRead);
     m_timer->start(m_timeoutMs);
+}
+
+void NetworkHelper::onMetaData()
+{
+    if (m_reported || !m_reply)
+        return;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // A redirection is not followed, and its own body is not what was asked for.
+    if (status >= 300 && status < 400) {
+        report(NetworkHelperCode::ReplyError, QByteArray());
+        return;
+    }
+    if (m_writer && status >= 200 && status < 300)
+        m_body = ReplyBody(TransferLimits::maxDownloadBytes(), m_writer);
+    if (!m_body.checkAnnounced(m_reply))
+        report(NetworkHelperCode::ReplyError, QByteArray());
+}
+
+void NetworkHelper::onReadyRead()
+{
+    if (m_reported || !m_reply)
+        return;
+    if (!m_body.take(m_reply))
+        report(NetworkHelperCode::ReplyError, QByteArray());
 }
 
 void NetworkHelper::onProgress()
@@ -71,10 +104,10 @@ void NetworkHelper::OnReplyFinished(QNetworkReply* reply)
     m_timer->stop();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // A redirection is not followed, and its own body is not what was asked for.
-    if (reply->error() != QNetworkReply::NoError || (status >= 300 && status < 400))
+    if (reply->error() != QNetworkReply::NoError || (status >= 300 && status < 400) || !m_body.checkComplete(reply))
         report(NetworkHelperCode::ReplyError, QByteArray());
     else
-        report(NetworkHelperCode::Ok, reply->readAll());
+        report(NetworkHelperCode::Ok, m_body.takeData());
 }
 
 void NetworkHelper::OnTimer()
@@ -94,10 +127,16 @@ void NetworkHelper::OnTimer()
 void NetworkHelper::report(int code, QByteArray body)
 {
     m_reported = true;
-    if (m_reply) {
-        disconnect(m_reply, nullptr, this, nullptr);
-        m_reply->deleteLater();
+    m_timer->stop();
+    if (QNetworkReply* reply = m_reply) {
         m_reply = nullptr;
+        disconnect(reply, nullptr, this, nullptr);
+        if (!reply->isFinished()) {
+            // Nothing more of it is wanted, and its end must report nothing.
+            disconnect(m_manager, &QNetworkAccessManager::finished, this, &NetworkHelper::OnReplyFinished);
+            reply->abort();
+        }
+        reply->deleteLater();
     }
     if (m_callback)
         m_callback(code, body, m_userData);
@@ -111,8 +150,11 @@ void NetworkHelper::downloadFile(const QString& url, const QString& fileName, Fi
             callback(NetworkHelperCode::BadArgument, QStringLiteral("url or fileName is NULL."), QString(), userData);
         return;
     }
-    auto* context = new DownloadFileContext{url, fileName, callback, userData};
-    request(url, &NetworkHelper::writeDownloadedFile, context, kDownloadTimeoutMs);
+    auto* context = new DownloadFileContext(url, fileName, callback, userData);
+    auto* helper = new NetworkHelper(url, &NetworkHelper::writeDownloadedFile, context, kDownloadTimeoutMs);
+    DownloadFile* file = &context->file;
+    helper->setBodyWriter([file](const QByteArray& chunk) { return file->write(chunk); });
+    helper->run();
 }
 
 void NetworkHelper::writeDownloadedFile(int code, QByteArray& body, void* userData)
@@ -121,16 +163,17 @@ void NetworkHelper::writeDownloadedFile(int code, QByteArray& body, void* userDa
     int result = NetworkHelperCode::ReplyError;
     QString message;
     QString path;
-    if (code == NetworkHelperCode::Ok) {
-        // Written beside the target and moved over it only when complete.
-        QSaveFile file(context->fileName);
-        if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit()) {
-            result = NetworkHelperCode::Ok;
-            path = context->fileName;
-        } else {
-            result = NetworkHelperCode::FileError;
-            message = QStringLiteral("Open file for write error.");
-        }
+    DownloadFile& file = context->file;
+    if (code == NetworkHelperCode::Ok)
+        file.commit();
+    else
+        file.discard();
+    if (file.error() != DownloadFile::Error::None) {
+        result = NetworkHelperCode::FileError;
+        message = QStringLiteral("Open file for write error.");
+    } else if (code == NetworkHelperCode::Ok) {
+        result = NetworkHelperCode::Ok;
+        path = context->fileName;
     } else if (code == NetworkHelperCode::Timeout) {
         result = NetworkHelperCode::Timeout;
         message = QStringLiteral("Not received reply unitl timeout.");

@@ -11,6 +11,7 @@
 #include "core/store/sqlitedb.h"
 #include "core/util/inifile.h"
 #include "core/util/storagepaths.h"
+#include "core/util/transferlimits.h"
 #include "core/util/wiresettings.h"
 #include "learning/store/classworkmap.h"
 #include "platform/deviceid.h"
@@ -364,6 +365,12 @@ void ContextTask::readConfig()
                                     high.isEmpty() ? WireSettings::highMasks() : high))
             qWarning("config.ini: the scramble masks are not usable; the defaults stay in force");
     }
+    const QString maxReply = configValue(QStringLiteral("maxReplyBytes"));
+    if (!maxReply.isEmpty() && !TransferLimits::setMaxReplyBytes(maxReply.toLongLong(&ok)))
+        qWarning("config.ini: maxReplyBytes is not usable; the default stays in force");
+    const QString maxDownload = configValue(QStringLiteral("maxDownloadBytes"));
+    if (!maxDownload.isEmpty() && !TransferLimits::setMaxDownloadBytes(maxDownload.toLongLong(&ok)))
+        qWarning("config.ini: maxDownloadBytes is not usable; the default stays in force");
     HttpFunc::setGuestCredentials();
 }
 

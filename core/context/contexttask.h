@@ -63,13 +63,16 @@ public:
     // Adds seconds just played to today's entry (the lesson window, about once a second).
     static void addLearnSeconds(qint64 seconds);
     // Writes every day of the map, each under the user who learned it (the lesson window's
-    // flush thread, every 2000 ms).
-    static void flushLearnTime();
+    // flush thread, every 2000 ms). The map keeps every day whatever the writes achieved; the
+    // result says whether all of them reached the table.
+    static bool flushLearnTime();
     // Answers with sigTodayTime before it returns: today's seconds, or an empty text.
     static void loadTodayTime();
     // Days the service has taken (rows as SqliteDb::selectOldTodayLearn lists them: date,
     // seconds, user id) leave the map, so that no later flush writes them again. Today's entry
-    // always stays. Call it before the uploaded rows are deleted.
+    // always stays, and so does a day the map counts more seconds for than were taken (its last
+    // writes did not reach the table): the next flush writes its whole total again, for the next
+    // upload. Call it before the uploaded rows are deleted.
     static void removeUploadedLearnDays(const QList<QStringList>& rows);
 
     // --- learning record ---

@@ -282,10 +282,8 @@ int ContextTask::prepareCacheRecord(const QString& lessonId, const QString& titl
     }
 
     SqliteDb db;
-    if (!titlePath.isEmpty())
-        db.updateCachePaths(lessonId, { titlePath, playPath });
-    else
-        db.updateCachePlayPath(lessonId, playPath);
+    const bool pathsWritten = !titlePath.isEmpty() ? db.updateCachePaths(lessonId, { titlePath, playPath })
+                                                   : db.updateCachePlayPath(lessonId, playPath);
     const bool newEndTime = old.isFree == 2 && old.overTime != endTime;
     if (newEndTime)
         db.updateCacheOverTime(lessonId, endTime);
@@ -299,6 +297,10 @@ int ContextTask::prepareCacheRecord(const QString& lessonId, const QString& titl
         r->setTitlePath(titlePath);
         r->setCacheState(CacheDownloading);
     });
+    // The lesson's row is first written by a pool task (saveCacheInfo) that may not have run yet:
+    // then it is written here, with the paths, and that task's own insert finds it in place.
+    if (!pathsWritten)
+        saveCacheRecord(lessonId, titlePath, playPath);
     return 0;
 }
 

@@ -42,8 +42,9 @@ qint64 secondsOf(const taskStringMap& row, const QString& key)
 // life of the process, so a replaced store is kept, never deleted. Under the context lock.
 QList<ClassWorkMap*>& retiredStores()
 {
-    static QList<ClassWorkMap*> stores;
-    return stores;
+    // Never destroyed either, so the stores stay reachable to the very end.
+    static auto* stores = new QList<ClassWorkMap*>();
+    return *stores;
 }
 
 // The texts and counts a later homework list refreshes on a known homework.

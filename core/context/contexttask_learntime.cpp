@@ -3,7 +3,9 @@
 //
 // Each day of the map keeps the user who learned it, and is written under that user only: a
 // later sign-in of someone else never takes over the days before it, and a day the service has
-// taken leaves the map so that no flush puts it back.
+// taken leaves the map so that no flush puts it back. The map keeps every second it counted
+// until the service has it: a write that does not reach the table is given again in full by the
+// next flush.
 #include "core/context/contexttask.h"
 
 #include "core/store/connectionpool.h"
@@ -35,13 +37,15 @@ void ContextTask::addLearnSeconds(qint64 seconds)
         self->learnTimeMap.insert(today, LearnDay { seconds, user });
 }
 
-void ContextTask::flushLearnTime()
+bool ContextTask::flushLearnTime()
 {
     ContextTask* self = instance();
     QMutexLocker lock(&learnTimeLock());
     SqliteDb db;
+    bool all = true;
     for (auto it = self->learnTimeMap.cbegin(); it != self->learnTimeMap.cend(); ++it)
-        db.saveTodayLearn(it->seconds, it.key(), it->userId);
+        all = db.saveTodayLearn(it->seconds, it.key(), it->userId) && all;
+    return all;
 }
 
 void ContextTask::loadTodayTime()
@@ -77,7 +81,7 @@ void ContextTask::removeUploadedLearnDays(const QList<QStringList>& rows)
         if (date >= today)
             continue;  // today's total is never uploaded
         auto it = self->learnTimeMap.find(date);
-        if (it != self->learnTimeMap.end() && it->userId == row.at(2))
+        if (it != self->learnTimeMap.end() && it->userId == row.at(2) && it->seconds <= row.at(1).toLongLong())
             self->learnTimeMap.erase(it);
     }
 }

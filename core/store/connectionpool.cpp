@@ -8,8 +8,10 @@
 #include <QMutexLocker>
 #include <QQueue>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QVariant>
 #include <QWaitCondition>
 
 const char* const ConnectionPool::kDatabaseFileName = "ZebTodayLearn.db";
@@ -37,6 +39,7 @@ struct PoolState
     QList<QString> inUseNames;
     QHash<QString, ThreadConnections*> owners;   // open connection name -> its thread
     QSet<QString> stale;   // dropped by a reset; removed by their own thread
+    enum class FileCheck { Pending, Healthy, Damaged } fileCheck = FileCheck::Pending;
 };
 
 PoolState& state()
@@ -144,14 +147,16 @@ QSqlDatabase ConnectionPool::openConnection()
     {
         QMutexLocker lock(&s.mutex);
         gone = takeStale(mine);
+        // A file the check refused gets no connection at all.
+        const bool refused = s.fileCheck == PoolState::FileCheck::Damaged;
 
         int waited = 0;
-        while (s.inUseNames.size() >= kMaxConnections && waited < kMaxWaitMs) {
+        while (!refused && s.inUseNames.size() >= kMaxConnections && waited < kMaxWaitMs) {
             s.returned.wait(&s.mutex, kWaitStepMs);
             waited += kWaitStepMs;
         }
 
-        if (s.inUseNames.size() < kMaxConnections) {
+        if (!refused && s.inUseNames.size() < kMaxConnections) {
             const bool reuse = !mine.idle.isEmpty();
             const QString name = reuse ? mine.idle.dequeue() : freeName();
             connection = pool.createConnection(name);
@@ -207,11 +212,54 @@ QSqlDatabase ConnectionPool::createConnection(const QString& name)
         db.setDatabaseName(databaseName);
         db.setUserName(userName);
         db.setPassword(password);
-        if (db.open())
+        if (db.open() && checkFile(db))
             return db;
+        db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return QSqlDatabase();
+}
+
+bool ConnectionPool::checkFile(QSqlDatabase& db)
+{
+    PoolState& s = state();
+    if (s.fileCheck != PoolState::FileCheck::Pending)
+        return s.fileCheck == PoolState::FileCheck::Healthy;
+    QStringList problems;
+    {
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
+            // Only a file SQLite finds damaged (11) or no database (26) is refused; a file that
+            // cannot be read just now (locked, missing access) is checked again at the next borrow.
+            const QString code = check.lastError().nativeErrorCode();
+            if (code != QLatin1String("11") && code != QLatin1String("26"))
+                return false;
+            problems << check.lastError().text();
+        } else {
+            while (check.next()) {
+                const QString line = check.value(0).toString();
+                if (line != QLatin1String("ok"))
+                    problems << line;
+            }
+        }
+    }
+    if (problems.isEmpty()) {
+        s.fileCheck = PoolState::FileCheck::Healthy;
+        return true;
+    }
+    s.fileCheck = PoolState::FileCheck::Damaged;
+    qWarning("Local database %s cannot be used (%s): it is kept as it is, and nothing is read from or "
+             "written to it in this run",
+             qPrintable(databaseName), qPrintable(problems.mid(0, 3).join(QStringLiteral("; "))));
+    return false;
+}
+
+bool ConnectionPool::isDatabaseDamaged()
+{
+    instance();
+    PoolState& s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.fileCheck == PoolState::FileCheck::Damaged;
 }
 
 void ConnectionPool::setUserId(const QString& userId)
@@ -265,6 +313,7 @@ void ConnectionPool::resetForTesting()
         mine.all.clear();
         mine.idle.clear();
         s.boundUserId.clear();
+        s.fileCheck = PoolState::FileCheck::Pending;
         pool.databaseName = StoragePaths::dataDir() + QLatin1String(kDatabaseFileName);
         pool.userName = QLatin1String(kDefaultCredential);
         pool.password = QLatin1String(kDefaultCredential);

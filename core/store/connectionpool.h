@@ -13,6 +13,11 @@
 // connections of its own: a connection given back stays open for the next borrow on the thread
 // that opened it (tested with "SELECT 1" first) and is closed when that thread ends.
 //
+// The first connection of a run checks the file ("PRAGMA quick_check") before anything reads or
+// writes it. A damaged file, or one that is no database, is reported once and left exactly as it
+// is for the pupil or support: from then on every borrower gets an invalid connection, so every
+// store operation returns its default.
+//
 // The pool also holds the bound user id, which every user-scoped statement binds as ":userId".
 class ConnectionPool
 {
@@ -33,6 +38,9 @@ public:
     // borrowed (an invalid one, or one given back already) is ignored.
     static void closeConnection(QSqlDatabase connection);
 
+    // Whether the check found the file damaged (then it is refused for the rest of the run).
+    static bool isDatabaseDamaged();
+
     static void setUserId(const QString& userId);
     static QString userId();
 
@@ -48,8 +56,8 @@ public:
     QSqlDatabase createConnection(const QString& name);
 
     // Tests only: closes the calling thread's connections (connections of other live threads
-    // are closed by their threads at their next borrow or end), forgets the bound user and takes
-    // the database path anew from the current Documents folder.
+    // are closed by their threads at their next borrow or end), forgets the bound user and the
+    // file check, and takes the database path anew from the current Documents folder.
     static void resetForTesting();
 
     ConnectionPool(const ConnectionPool&) = delete;
@@ -57,6 +65,9 @@ public:
 
 private:
     ConnectionPool();
+
+    // Runs the file check on the run's first connection; false when the file is refused.
+    bool checkFile(QSqlDatabase& db);
     ~ConnectionPool() = default;
 
     QString hostName;

@@ -64,22 +64,28 @@ public:
     void insertPrivacyInfo(const QString& version);
     void savePrivacyVersion(const QString& version);
 
+    // The writers of learned seconds and of cache rows answer whether they wrote: true when the
+    // row now holds what was given, false when nothing was written (no such row, a key taken
+    // already, arguments refused, or the database failed or was refused). A caller keeps what it
+    // could not write and gives it again with its next write.
+
     // --- CourseInfo ---
-    void insertCourseInfo(const QStringList& idAndSeconds);
+    bool insertCourseInfo(const QStringList& idAndSeconds);
     qint64 selectCourseLearnedSeconds(const QString& courseId);   // -1 without a row
-    void updateCourseLearnedSeconds(const QString& courseId, qint64 seconds);
+    bool updateCourseLearnedSeconds(const QString& courseId, qint64 seconds);
 
     // --- WorkCourseInfo ---
     // List: lesson id, learned seconds, homework id, homework-detail id.
-    void insertWorkCourseInfo(const QStringList& values);
+    bool insertWorkCourseInfo(const QStringList& values);
     qint64 selectWorkCourseLearnedSeconds(const QString& courseId, const QString& workId);   // -1 without a row
-    void updateWorkCourseLearnedSeconds(const QString& courseId, const QString& workId, qint64 seconds);
+    bool updateWorkCourseLearnedSeconds(const QString& courseId, const QString& workId, qint64 seconds);
 
     // --- CacheInfo (rows of the bound user) ---
     // 13 texts: courseId, gradeId, plateId, chapterName, name, coverUrl, wareType, playPath,
     // titlePath, totalTime, isFree, knowledgeId, overTime. Written with cacheState 1.
-    void insertCacheInfo(const QStringList& values);
-    void deleteCacheInfo(const QString& courseId);
+    bool insertCacheInfo(const QStringList& values);
+    // True when no row of the lesson is left.
+    bool deleteCacheInfo(const QString& courseId);
     // 16 texts per row: courseId, gradeId, plateId, chapterName, name, coverUrl, wareType,
     // playPath, titlePath, cacheState, cacheFrame, totalFrame, totalTime, isFree, knowledgeId,
     // overTime.
@@ -89,20 +95,20 @@ public:
     // Play paths of every entry not finished yet, over all users: the plain file of a download
     // whose wrap failed is such an entry's data, not a leftover play copy.
     QStringList selectUnfinishedCachePlayPaths();
-    void updateCachePlayPath(const QString& courseId, const QString& playPath);
-    void updateCachePaths(const QString& courseId, const QStringList& titleAndPlayPath);
-    void updateCacheIsFree(const QString& courseId, int isFree);
-    void updateCacheOverTime(const QString& courseId, qint64 overTime);
-    void updateCacheFrame(const QString& courseId, qint64 frame);
-    void updateCacheTotalFrame(const QString& courseId, qint64 totalFrame);
-    void updateCacheState(const QString& courseId, int state);
+    bool updateCachePlayPath(const QString& courseId, const QString& playPath);
+    bool updateCachePaths(const QString& courseId, const QStringList& titleAndPlayPath);
+    bool updateCacheIsFree(const QString& courseId, int isFree);
+    bool updateCacheOverTime(const QString& courseId, qint64 overTime);
+    bool updateCacheFrame(const QString& courseId, qint64 frame);
+    bool updateCacheTotalFrame(const QString& courseId, qint64 totalFrame);
+    bool updateCacheState(const QString& courseId, int state);
 
     // --- TodayLearn ---
     int selectTodayLearnSeconds(const QString& date, const QString& userId);
     qint64 countTodayLearn(const QString& date, const QString& userId);
-    void saveTodayLearn(qint64 seconds, const QString& date);   // the day's total of the bound user
+    bool saveTodayLearn(qint64 seconds, const QString& date);   // the day's total of the bound user
     // The day's total of the given user, whoever is bound (a day is written under the user who learned it).
-    void saveTodayLearn(qint64 seconds, const QString& date, const QString& userId);
+    bool saveTodayLearn(qint64 seconds, const QString& date, const QString& userId);
     QList<QStringList> selectOldTodayLearn();   // date, seconds, userId of rows before today
     // The same for one user only: the days that user's upload may send.
     QList<QStringList> selectOldTodayLearn(const QString& userId);

@@ -10,7 +10,7 @@ namespace {
 // names below, never outside input.
 bool updateColumn(const char* column, const QString& courseId, const QVariant& value)
 {
-    return SqlStatement::run(
+    return SqlStatement::write(
         QStringLiteral("update CacheInfo set %1 = :value where courseId = :courseId and userId = :userId")
             .arg(QLatin1String(column)),
         { { ":value", value }, { ":courseId", courseId }, { ":userId", ConnectionPool::userId() } });
@@ -18,11 +18,11 @@ bool updateColumn(const char* column, const QString& courseId, const QVariant& v
 
 } // namespace
 
-void SqliteDb::insertCacheInfo(const QStringList& values)
+bool SqliteDb::insertCacheInfo(const QStringList& values)
 {
     if (values.size() < 13)
-        return;
-    SqlStatement::run(QStringLiteral("insert into CacheInfo (courseId, gradeId, plateId, chapterName, name, coverUrl, "
+        return false;
+    return SqlStatement::write(QStringLiteral("insert into CacheInfo (courseId, gradeId, plateId, chapterName, name, coverUrl, "
                                      "wareType, playPath, titlePath, totalTime, isFree, knowledgeId, overTime, "
                                      "cacheState, userId) values (:courseId, :gradeId, :plateId, :chapterName, :name, "
                                      ":coverUrl, :wareType, :playPath, :titlePath, :totalTime, :isFree, :knowledgeId, "
@@ -34,9 +34,9 @@ void SqliteDb::insertCacheInfo(const QStringList& values)
                         { ":overTime", values.at(12) }, { ":userId", ConnectionPool::userId() } });
 }
 
-void SqliteDb::deleteCacheInfo(const QString& courseId)
+bool SqliteDb::deleteCacheInfo(const QString& courseId)
 {
-    SqlStatement::run(QStringLiteral("delete from CacheInfo where courseId = :courseId and userId = :userId"),
+    return SqlStatement::run(QStringLiteral("delete from CacheInfo where courseId = :courseId and userId = :userId"),
                       { { ":courseId", courseId }, { ":userId", ConnectionPool::userId() } });
 }
 
@@ -83,44 +83,44 @@ QStringList SqliteDb::selectUnfinishedCachePlayPaths()
     return paths;
 }
 
-void SqliteDb::updateCachePlayPath(const QString& courseId, const QString& playPath)
+bool SqliteDb::updateCachePlayPath(const QString& courseId, const QString& playPath)
 {
     if (playPath.isEmpty())
-        return;
-    updateColumn("playPath", courseId, playPath);
+        return false;
+    return updateColumn("playPath", courseId, playPath);
 }
 
-void SqliteDb::updateCachePaths(const QString& courseId, const QStringList& titleAndPlayPath)
+bool SqliteDb::updateCachePaths(const QString& courseId, const QStringList& titleAndPlayPath)
 {
     if (titleAndPlayPath.size() != 2)
-        return;
-    SqlStatement::run(QStringLiteral("update CacheInfo set titlePath = :titlePath, playPath = :playPath "
+        return false;
+    return SqlStatement::write(QStringLiteral("update CacheInfo set titlePath = :titlePath, playPath = :playPath "
                                      "where courseId = :courseId and userId = :userId"),
                       { { ":titlePath", titleAndPlayPath.at(0) }, { ":playPath", titleAndPlayPath.at(1) },
                         { ":courseId", courseId }, { ":userId", ConnectionPool::userId() } });
 }
 
-void SqliteDb::updateCacheIsFree(const QString& courseId, int isFree)
+bool SqliteDb::updateCacheIsFree(const QString& courseId, int isFree)
 {
-    updateColumn("isFree", courseId, isFree);
+    return updateColumn("isFree", courseId, isFree);
 }
 
-void SqliteDb::updateCacheOverTime(const QString& courseId, qint64 overTime)
+bool SqliteDb::updateCacheOverTime(const QString& courseId, qint64 overTime)
 {
-    updateColumn("overTime", courseId, overTime);
+    return updateColumn("overTime", courseId, overTime);
 }
 
-void SqliteDb::updateCacheFrame(const QString& courseId, qint64 frame)
+bool SqliteDb::updateCacheFrame(const QString& courseId, qint64 frame)
 {
-    updateColumn("cacheFrame", courseId, frame);
+    return updateColumn("cacheFrame", courseId, frame);
 }
 
-void SqliteDb::updateCacheTotalFrame(const QString& courseId, qint64 totalFrame)
+bool SqliteDb::updateCacheTotalFrame(const QString& courseId, qint64 totalFrame)
 {
-    updateColumn("totalFrame", courseId, totalFrame);
+    return updateColumn("totalFrame", courseId, totalFrame);
 }
 
-void SqliteDb::updateCacheState(const QString& courseId, int state)
+bool SqliteDb::updateCacheState(const QString& courseId, int state)
 {
-    updateColumn("cacheState", courseId, state);
+    return updateColumn("cacheState", courseId, state);
 }

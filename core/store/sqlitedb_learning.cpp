@@ -22,11 +22,11 @@ QList<QStringList> learnDays(const QString& sql, SqlStatement::Bindings bindings
 
 } // namespace
 
-void SqliteDb::insertCourseInfo(const QStringList& idAndSeconds)
+bool SqliteDb::insertCourseInfo(const QStringList& idAndSeconds)
 {
     if (idAndSeconds.size() < 2)
-        return;
-    SqlStatement::run(QStringLiteral("insert into CourseInfo (id, learnedseconds, userId, addData) "
+        return false;
+    return SqlStatement::write(QStringLiteral("insert into CourseInfo (id, learnedseconds, userId, addData) "
                                      "values (:id, :seconds, :userId, :addData)"),
                       { { ":id", idAndSeconds.at(0) }, { ":seconds", idAndSeconds.at(1) },
                         { ":userId", ConnectionPool::userId() }, { ":addData", StoreClock::todayText() } });
@@ -40,17 +40,17 @@ qint64 SqliteDb::selectCourseLearnedSeconds(const QString& courseId)
         .toLongLong();
 }
 
-void SqliteDb::updateCourseLearnedSeconds(const QString& courseId, qint64 seconds)
+bool SqliteDb::updateCourseLearnedSeconds(const QString& courseId, qint64 seconds)
 {
-    SqlStatement::run(QStringLiteral("update CourseInfo set learnedseconds = :seconds where id = :id and userId = :userId"),
+    return SqlStatement::write(QStringLiteral("update CourseInfo set learnedseconds = :seconds where id = :id and userId = :userId"),
                       { { ":seconds", seconds }, { ":id", courseId }, { ":userId", ConnectionPool::userId() } });
 }
 
-void SqliteDb::insertWorkCourseInfo(const QStringList& values)
+bool SqliteDb::insertWorkCourseInfo(const QStringList& values)
 {
     if (values.size() < 4)
-        return;
-    SqlStatement::run(QStringLiteral("insert into WorkCourseInfo (id, learnedseconds, workID, detailsID, userId, addData) "
+        return false;
+    return SqlStatement::write(QStringLiteral("insert into WorkCourseInfo (id, learnedseconds, workID, detailsID, userId, addData) "
                                      "values (:id, :seconds, :workId, :detailsId, :userId, :addData)"),
                       { { ":id", values.at(0) }, { ":seconds", values.at(1) }, { ":workId", values.at(2) },
                         { ":detailsId", values.at(3) }, { ":userId", ConnectionPool::userId() },
@@ -66,9 +66,9 @@ qint64 SqliteDb::selectWorkCourseLearnedSeconds(const QString& courseId, const Q
         .toLongLong();
 }
 
-void SqliteDb::updateWorkCourseLearnedSeconds(const QString& courseId, const QString& workId, qint64 seconds)
+bool SqliteDb::updateWorkCourseLearnedSeconds(const QString& courseId, const QString& workId, qint64 seconds)
 {
-    SqlStatement::run(QStringLiteral("update WorkCourseInfo set learnedseconds = :seconds "
+    return SqlStatement::write(QStringLiteral("update WorkCourseInfo set learnedseconds = :seconds "
                                      "where id = :id and userId = :userId and workID = :workId"),
                       { { ":seconds", seconds }, { ":id", courseId }, { ":userId", ConnectionPool::userId() },
                         { ":workId", workId } });
@@ -90,17 +90,17 @@ qint64 SqliteDb::countTodayLearn(const QString& date, const QString& userId)
         .toLongLong();
 }
 
-void SqliteDb::saveTodayLearn(qint64 seconds, const QString& date)
+bool SqliteDb::saveTodayLearn(qint64 seconds, const QString& date)
 {
-    saveTodayLearn(seconds, date, ConnectionPool::userId());
+    return saveTodayLearn(seconds, date, ConnectionPool::userId());
 }
 
-void SqliteDb::saveTodayLearn(qint64 seconds, const QString& date, const QString& user)
+bool SqliteDb::saveTodayLearn(qint64 seconds, const QString& date, const QString& user)
 {
     const QString sql = countTodayLearn(date, user) == 0
         ? QStringLiteral("insert into TodayLearn (date, learnedseconds, userId) values (:date, :seconds, :userId)")
         : QStringLiteral("update TodayLearn set learnedseconds = :seconds where date = :date and userId = :userId");
-    SqlStatement::run(sql, { { ":date", date }, { ":seconds", seconds }, { ":userId", user } });
+    return SqlStatement::write(sql, { { ":date", date }, { ":seconds", seconds }, { ":userId", user } });
 }
 
 QList<QStringList> SqliteDb::selectOldTodayLearn()

@@ -95,7 +95,8 @@ bool SqliteDb::createTables()
         }
     }
     purgeCourseInfo();
-    if (!ok)
+    // A file the pool's check refused has been reported there already, once.
+    if (!ok && !ConnectionPool::isDatabaseDamaged())
         qWarning("Local database %s cannot be used: %s", qPrintable(ConnectionPool::databasePath()),
                  qPrintable(failure));
     return ok;

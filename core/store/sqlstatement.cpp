@@ -69,6 +69,12 @@ bool SqlStatement::run(const QString& sql, Bindings bindings)
     return statement.exec(sql, bindings);
 }
 
+bool SqlStatement::write(const QString& sql, Bindings bindings)
+{
+    SqlStatement statement;
+    return statement.exec(sql, bindings) && statement.m_query.numRowsAffected() > 0;
+}
+
 QVariant SqlStatement::firstValue(const QString& sql, Bindings bindings, const QVariant& fallback)
 {
     SqlStatement statement;

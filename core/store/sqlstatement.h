@@ -42,6 +42,8 @@ public:
 
     // One statement on a borrow of its own: whether it ran.
     static bool run(const QString& sql, Bindings bindings = {});
+    // One insert, update or delete on a borrow of its own: whether it ran and changed a row.
+    static bool write(const QString& sql, Bindings bindings = {});
     // The first column of the first row of one statement; the fallback when the statement did
     // not run or gave no row.
     static QVariant firstValue(const QString& sql, Bindings bindings, const QVariant& fallback);

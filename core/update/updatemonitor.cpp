@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
@@ -69,6 +70,15 @@ void quitClient(SharedMemory* memory)
     AppLifetime::post([] { QCoreApplication::quit(); });
 }
 
+// Segments of started updaters, held (never freed) until the process ends.
+void keepUntilExit(SharedMemory* memory)
+{
+    static QBasicMutex mutex;
+    static auto* kept = new QList<SharedMemory*>();
+    QMutexLocker locker(&mutex);
+    kept->append(memory);
+}
+
 }  // namespace
 
 QFuture<void> startUpdateMonitor(const QString& program, const QStringList& arguments,
@@ -120,6 +130,7 @@ void updateMonitor(const QString& program, const QStringList& arguments, const U
         setStatus(status, UpdaterStartFailed);
         return;
     }
+    keepUntilExit(memory);
     setStatus(status, UpdaterStarted);
 
     // First phase: wait for the updater to get ready. Whether it still runs is asked before the

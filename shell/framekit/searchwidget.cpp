@@ -160,7 +160,13 @@ void SearchWidget::showRecordPopup(bool hide)
     } else {
         const QPoint origin = mapToGlobal(QPoint(0, 0));
         m_popup->setGeometry(origin.x(), origin.y() + height() - kPopupOverlap, width(), 60);
+        // Showing the popup may hand the focus back to the edit box before show() returns,
+        // which asks for the popup again; a nested show() would create its native window twice.
+        if (m_popupShowing)
+            return;
+        m_popupShowing = true;
         m_popup->show();
+        m_popupShowing = false;
         m_popup->raise();
         m_popupOpen = true;
     }

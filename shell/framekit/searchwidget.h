@@ -66,5 +66,6 @@ private:
     QPushButton* m_clearButton = nullptr;
     SearchRecodWidget* m_popup = nullptr;
     bool m_popupOpen = false;
+    bool m_popupShowing = false;  // inside m_popup->show()
     QTimer* m_hideTimer = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/mman.h>
 #include <stdexcept>
 
 // The child mode: install the handler into the given folder and die the requested way.
@@ -16,8 +17,12 @@ static int runChild(const QString& how, const QString& dir)
     if (!CrashHandler::install(dir))
         return 3;
     if (how == "segv") {
-        volatile int* p = nullptr;
-        *p = 1;
+        // A write into a page mapped without access: a real fault, and no undefined behaviour
+        // for the sanitizers to stop first (a null store would be).
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED)
+            return 5;
+        *static_cast<volatile int*>(page) = 1;
     } else if (how == "abort") {
         std::abort();
     } else if (how == "fpe") {

@@ -257,6 +257,10 @@ class ApiError(Exception):
 
 
 class Response:
+    # A callable(handler) that writes the whole reply itself (status, headers and body) straight
+    # to the connection: bodies too large for memory, or framing broken on purpose.
+    writer = None
+
     def __init__(self, status=200, body=b"", content_type="application/json; charset=utf-8",
                  headers=None):
         self.status = status
@@ -739,6 +743,9 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
 
     def send(self, resp, head=False):
+        if resp.writer is not None:
+            resp.writer(self)
+            return
         try:
             self.send_head(resp)
             if not head and resp.status not in (204, 304) and resp.body:

@@ -430,6 +430,87 @@ class FilesTest(StandInTestCase):
             conn.close()
 
 
+class StreamsTest(StandInTestCase):
+    """Bodies of operations/streams.py, read off a raw socket to see their framing."""
+
+    def raw(self, path, limit=None):
+        """(head bytes, body bytes as sent, how the connection ended: "closed" or "reset")."""
+        sock = socket.create_connection((standin.HOST, self.instance.port), timeout=10)
+        data = b""
+        ended = "closed"
+        try:
+            sock.sendall(("GET /t/%s%s HTTP/1.1\r\nHost: x\r\n\r\n" % (self.scope, path)).encode())
+            while limit is None or len(data) < limit:
+                piece = sock.recv(1 << 16)
+                if not piece:
+                    break
+                data += piece
+        except ConnectionResetError:
+            ended = "reset"
+        finally:
+            sock.close()
+        head, _, body = data.partition(b"\r\n\r\n")
+        return head, body, ended
+
+    @staticmethod
+    def unchunk(body):
+        out, rest = b"", body
+        while rest:
+            size_line, _, rest = rest.partition(b"\r\n")
+            size = int(size_line, 16)
+            if size == 0:
+                return out, True
+            out, rest = out + rest[:size], rest[size + 2:]
+        return out, False
+
+    def pattern(self, size):
+        return sys.modules["standin_operations_streams"].pattern_bytes(0, size)
+
+    def test_framings(self):
+        head, body, _ = self.raw("/stream/longer?length=1000&extra=500")
+        self.assertIn(b"Content-Length: 1000", head)
+        self.assertIn(b"Transfer-Encoding: chunked", head)
+        self.assertEqual(self.unchunk(body), (self.pattern(1500), True))
+        head, body, _ = self.raw("/stream/longer?length=1000&extra=500&framing=plain")
+        self.assertNotIn(b"chunked", head)
+        self.assertEqual(body, self.pattern(1500))
+        head, body, ended = self.raw("/stream/shorter?length=100000&sent=70000")
+        self.assertIn(b"Content-Length: 100000", head)
+        self.assertEqual((body, ended), (self.pattern(70000), "closed"))
+        head, body, ended = self.raw("/stream/cut?sent=300000")
+        self.assertEqual(ended, "reset")
+        data, complete = self.unchunk(body)
+        self.assertFalse(complete)
+        self.assertEqual(data, self.pattern(len(data)))
+
+    def test_endless_and_status(self):
+        head, body, _ = self.raw("/stream/endless", limit=3 << 20)
+        self.assertTrue(head.startswith(b"HTTP/1.1 200"))
+        self.assertGreaterEqual(len(body), 3 << 20)
+        head, body, _ = self.raw("/stream/status?code=302&to=%2Fstatic%2Fhello.txt", limit=1 << 20)
+        self.assertTrue(head.startswith(b"HTTP/1.1 302"))
+        self.assertIn(b"Location: /static/hello.txt", head)
+        self.assertGreaterEqual(len(body), 1 << 20)
+        for path in ("/stream/status?code=200", "/stream/shorter?length=5&sent=5", "/stream/cut",
+                     "/stream/longer?length=x&extra=1", "/stream/nothing"):
+            with self.subTest(path):
+                self.assertIn(self.request("GET", path)[0], (400, 404))
+
+    def test_files_are_sent_from_their_folder(self):
+        folder = os.path.join(self.instance.tmp.name, "streams")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "big.bin"), "wb") as f:
+            f.truncate(3 << 20)
+            f.seek(1 << 20)
+            f.write(b"marker")
+        status, headers, body = self.request("GET", "/stream/file/big.bin")
+        self.assertEqual((status, headers["content-length"], len(body)), (200, str(3 << 20), 3 << 20))
+        self.assertEqual(body[1 << 20:(1 << 20) + 6], b"marker")
+        for name in ("missing.bin", "..%2Fmedia", "%2E%2E", ""):
+            with self.subTest(name):
+                self.assertEqual(self.request("GET", "/stream/file/" + name)[0], 404)
+
+
 class FaultTest(StandInTestCase):
     def setUp(self):
         super().setUp()

@@ -2,6 +2,7 @@
 #include "api/httpfunc.h"
 #include "api/requestsigner.h"
 #include "api/task.h"
+#include "core/util/transferlimits.h"
 #include "tests/support/api/standinsession.h"
 #include "tests/support/api/standintest.h"
 #include "tests/support/standin.h"
@@ -27,6 +28,8 @@ private slots:
     void statusMapping_data();
     void statusMapping();
     void silentServerTimesOut();
+    void replyLimit_data();
+    void replyLimit();
     void refusedConnectionIsANetworkError();
     void secretWithUnusableUserIdIsNotSent();
 
@@ -203,6 +206,32 @@ void TestHttpFunc::silentServerTimesOut()
     QCOMPARE(http.get(QByteArray(), body), int(HttpResult::Timeout));
     QCOMPARE(body, QByteArray("kept"));
     QVERIFY(timeoutSpy.count() >= 1);
+}
+
+// A reply is taken up to the reply limit; one that announces more, or whose body grows past it
+// (an endless body, see tst_boundeddownloads), is a network error and leaves the body as it was.
+void TestHttpFunc::replyLimit_data()
+{
+    QTest::addColumn<int>("below");  // how far the limit lies below the reply's length
+    QTest::addColumn<int>("result");
+    QTest::newRow("reply as long as the limit") << 0 << int(HttpResult::Ok);
+    QTest::newRow("one byte above the limit") << 1 << int(HttpResult::NetworkError);
+    QTest::newRow("far above the limit") << 4000 << int(HttpResult::NetworkError);
+}
+
+void TestHttpFunc::replyLimit()
+{
+    QFETCH(int, below);
+    QFETCH(int, result);
+    const auto restore = qScopeGuard([] { TransferLimits::resetToDefaults(); });
+    const QByteArray reply = QByteArray("{\"code\":10000,\"msg\":\"") + QByteArray(5000, 'x') + "\"}";
+    QVERIFY(StandIn::shared().setFault(scope(), "/large", "body", QString::fromLatin1(reply), 1));
+    QVERIFY(TransferLimits::setMaxReplyBytes(reply.size() - below));
+    HttpFunc http;
+    http.setUrl(apiBase() + "/large");
+    QByteArray body = "kept";
+    QCOMPARE(http.get(QByteArray(), body), result);
+    QCOMPARE(body, result == HttpResult::Ok ? reply : QByteArray("kept"));
 }
 
 void TestHttpFunc::refusedConnectionIsANetworkError()

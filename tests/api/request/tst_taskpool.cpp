@@ -2,6 +2,7 @@
 #include "api/task.h"
 #include "api/taskdescriptor.h"
 #include "api/taskpool.h"
+#include "core/util/transferlimits.h"
 #include "core/util/wiresettings.h"
 #include "tests/support/api/standintest.h"
 #include "tests/support/signalrecorder.h"
@@ -33,6 +34,7 @@ private slots:
     void shortArgumentListsReportFailure_data();
     void shortArgumentListsReportFailure();
     void transportFailureStillReports();
+    void replyAboveTheLimitReportsFailure();
     void everyRelayIsDelivered();
     void tableCoversEveryType();
 };
@@ -148,6 +150,19 @@ void TestTaskPool::transportFailureStillReports()
     QTRY_COMPARE(recorder.count("sigLoadCategoryDataByGK"), 1);
     QCOMPARE(recorder.args("sigLoadGradeKnowledge").first().toBool(), false);
     QCOMPARE(recorder.args("sigLoadCategoryDataByGK").first().toBool(), false);
+}
+
+// A reply larger than the reply limit fails like any network error: the type's failure signal.
+void TestTaskPool::replyAboveTheLimitReportsFailure()
+{
+    const auto restore = qScopeGuard([] { TransferLimits::resetToDefaults(); });
+    QVERIFY(TransferLimits::setMaxReplyBytes(16));
+    TaskPool pool;
+    SignalRecorder recorder(&pool);
+    pool.addTask(TaskType::LoadGradeKnowledge, { apiBase(), QStringLiteral("1"), QStringLiteral("2") });
+    QTRY_COMPARE(recorder.count("sigLoadGradeKnowledge"), 1);
+    QCOMPARE(recorder.args("sigLoadGradeKnowledge").first().toBool(), false);
+    QCOMPARE(StandIn::shared().requests(scope()).size(), 1);
 }
 
 void TestTaskPool::everyRelayIsDelivered()

@@ -3,6 +3,7 @@
 #include "core/context/contexttask.h"
 #include "core/store/sqlitedb.h"
 #include "core/util/storagepaths.h"
+#include "core/util/transferlimits.h"
 #include "tests/support/signalrecorder.h"
 #include "tests/support/standin.h"
 #include "tests/support/temphome.h"
@@ -79,6 +80,7 @@ int runChild(int argc, char** argv)
     out["opengl"] = ContextTask::isOpenGlRender();
     out["device"] = HttpFunc::credentials().deviceId;
     out["guest"] = HttpFunc::guestUid();
+    out["limits"] = QStringLiteral("%1/%2").arg(TransferLimits::maxReplyBytes()).arg(TransferLimits::maxDownloadBytes());
     out["pool"] = ContextTask::taskPoolForTesting() != nullptr;
     QJsonArray cache;
     for (const QString& name : QDir(StoragePaths::cacheFilesDir()).entryList(QDir::Files, QDir::Name))
@@ -383,16 +385,26 @@ void TestContextTask::startWithConfig_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<bool>("opengl");
     QTest::addColumn<QString>("guest");
+    QTest::addColumn<QString>("limits");  // reply and download limit
     const QString fallback = ContextTask::defaultApiBaseUrl();
-    QTest::newRow("no config.ini") << QByteArray() << fallback << false << "8096";
-    QTest::newRow("empty host") << QByteArray("[config]\nhost=\n") << fallback << false << "8096";
+    const QString limits = QStringLiteral("%1/%2").arg(TransferLimits::kDefaultMaxReplyBytes)
+                               .arg(TransferLimits::kDefaultMaxDownloadBytes);
+    QTest::newRow("no config.ini") << QByteArray() << fallback << false << "8096" << limits;
+    QTest::newRow("empty host") << QByteArray("[config]\nhost=\n") << fallback << false << "8096" << limits;
     QTest::newRow("host and OpenGL on") << QByteArray("[config]\nhost=http://h.test\nopenglRender=1\n") << "http://h.test"
-                                        << true << "8096";
-    QTest::newRow("OpenGL off") << QByteArray("[config]\nopenglRender=0\n") << fallback << false << "8096";
-    QTest::newRow("OpenGL as a word") << QByteArray("[config]\nopenglRender=yes\n") << fallback << false << "8096";
-    QTest::newRow("garbage file") << QByteArray("\x00\xff\xfe[[[=\n\x01", 9) << fallback << false << "8096";
-    QTest::newRow("guest id") << QByteArray("[config]\nguestUserId=1234\n") << fallback << false << "1234";
-    QTest::newRow("guest id out of range") << QByteArray("[config]\nguestUserId=99\n") << fallback << false << "8096";
+                                        << true << "8096" << limits;
+    QTest::newRow("OpenGL off") << QByteArray("[config]\nopenglRender=0\n") << fallback << false << "8096" << limits;
+    QTest::newRow("OpenGL as a word") << QByteArray("[config]\nopenglRender=yes\n") << fallback << false << "8096"
+                                      << limits;
+    QTest::newRow("garbage file") << QByteArray("\x00\xff\xfe[[[=\n\x01", 9) << fallback << false << "8096" << limits;
+    QTest::newRow("guest id") << QByteArray("[config]\nguestUserId=1234\n") << fallback << false << "1234" << limits;
+    QTest::newRow("guest id out of range") << QByteArray("[config]\nguestUserId=99\n") << fallback << false << "8096"
+                                           << limits;
+    QTest::newRow("transfer limits") << QByteArray("[config]\nmaxReplyBytes=65536\nmaxDownloadBytes=1099511627776\n")
+                                     << fallback << false << "8096" << "65536/1099511627776";
+    QTest::newRow("transfer limits unusable")
+        << QByteArray("[config]\nmaxReplyBytes=4294967296\nmaxDownloadBytes=-5\n") << fallback << false << "8096"
+        << limits;
 }
 
 void TestContextTask::startWithConfig()
@@ -401,6 +413,7 @@ void TestContextTask::startWithConfig()
     QFETCH(QString, host);
     QFETCH(bool, opengl);
     QFETCH(QString, guest);
+    QFETCH(QString, limits);
     QTemporaryDir home, app;
     if (!config.isNull())
         writeFile(app.filePath("config.ini"), config);
@@ -409,6 +422,7 @@ void TestContextTask::startWithConfig()
     QCOMPARE(seen["host"].toString(), host);
     QCOMPARE(seen["opengl"].toBool(), opengl);
     QCOMPARE(seen["guest"].toString(), guest);
+    QCOMPARE(seen["limits"].toString(), limits);
     QVERIFY(seen["pool"].toBool());
     QVERIFY(QRegularExpression("^[0-9A-F]{16}$").match(seen["device"].toString()).hasMatch());
 }

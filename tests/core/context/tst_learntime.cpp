@@ -103,6 +103,7 @@ private slots:
     void flushWritesDaysInDateOrder();
     void anotherUserDoesNotTakeEarlierDays();
     void uploadedDaysAreNotWrittenAgain();
+    void secondsTheTableMissedAreWrittenLater();
     void flushThreadAndAddsTogetherLoseNothing();
 
 private:
@@ -266,6 +267,46 @@ void TestLearnTime::uploadedDaysAreNotWrittenAgain()
     QCOMPARE(storedRows(), (Rows { { text(next), "5", "701" } }));
     QCOMPARE(SqliteDb().selectOldTodayLearn(), Rows());
     QCOMPARE(todayAnswer(), (QVariantList { true, "5" }));
+}
+
+// Writes that do not reach the table (here a trigger refuses them) lose nothing: the map keeps
+// every second, the next flush writes the whole total, and a day uploaded with less than the map
+// counted stays for the next upload.
+void TestLearnTime::secondsTheTableMissedAreWrittenLater()
+{
+    const QStringList refuse { QStringLiteral("create trigger refuse_insert before insert on TodayLearn "
+                                              "begin select raise(abort, 'refused'); end"),
+                               QStringLiteral("create trigger refuse_update before update on TodayLearn "
+                                              "begin select raise(abort, 'refused'); end") };
+    auto refuseWrites = [&refuse](bool on) {
+        for (const QString& sql : refuse)
+            execOnStoreFile(on ? sql : QStringLiteral("drop trigger if exists ") + sql.section(' ', 2, 2));
+    };
+    const QDate next = m_day.addDays(1);
+    SqliteDb::setUserId("901");
+    ContextTask::addLearnSeconds(100);
+    QVERIFY(ContextTask::flushLearnTime());
+    refuseWrites(true);
+    ContextTask::addLearnSeconds(50);
+    QVERIFY(!ContextTask::flushLearnTime());
+    QCOMPARE(storedRows(), (Rows { { text(m_day), "100", "901" } }));
+    QCOMPARE(todayAnswer(), (QVariantList { true, "150" }));
+
+    // The day is over and uploaded as the table holds it: the 50 seconds it missed stay.
+    setClock(next, QTime(9, 0));
+    const Rows uploaded = SqliteDb().selectOldTodayLearn();
+    QCOMPARE(uploaded, (Rows { { text(m_day), "100", "901" } }));
+    ContextTask::removeUploadedLearnDays(uploaded);
+    SqliteDb().deleteOldTodayLearn(uploaded);
+    refuseWrites(false);
+    QVERIFY(ContextTask::flushLearnTime());
+    QCOMPARE(storedRows(), (Rows { { text(m_day), "150", "901" } }));
+
+    // Uploaded in full, it leaves for good.
+    ContextTask::removeUploadedLearnDays(SqliteDb().selectOldTodayLearn());
+    SqliteDb().deleteOldTodayLearn();
+    QVERIFY(ContextTask::flushLearnTime());
+    QCOMPARE(storedRows(), Rows());
 }
 
 void TestLearnTime::flushThreadAndAddsTogetherLoseNothing()

@@ -54,16 +54,18 @@ void TestSqliteDbLearning::courseLearnedSeconds()
 {
     SqliteDb db;
     QCOMPARE(db.selectCourseLearnedSeconds("c1"), qint64(-1));
-    db.insertCourseInfo({ "c1", "0" });
+    QVERIFY(!db.updateCourseLearnedSeconds("c1", 7));   // no row yet: nothing written
+    QVERIFY(db.insertCourseInfo({ "c1", "0" }));
     QCOMPARE(db.selectCourseLearnedSeconds("c1"), qint64(0));
-    db.updateCourseLearnedSeconds("c1", 125);
-    db.insertCourseInfo({ "c1", "5" });   // exists already: no change
+    QVERIFY(db.updateCourseLearnedSeconds("c1", 125));
+    QVERIFY(!db.insertCourseInfo({ "c1", "5" }));   // exists already: no change
+    QVERIFY(!db.insertCourseInfo({ "c2" }));
     QCOMPARE(db.selectCourseLearnedSeconds("c1"), qint64(125));
     QCOMPARE(m_db->rows("select addData from CourseInfo").value(0).value(0).toString(), QStringLiteral("2024-05-20"));
 
     SqliteDb::setUserId("u2");
     QCOMPARE(db.selectCourseLearnedSeconds("c1"), qint64(-1));
-    db.updateCourseLearnedSeconds("c1", 9);   // no row of u2: nothing changes
+    QVERIFY(!db.updateCourseLearnedSeconds("c1", 9));   // no row of u2: nothing changes
     SqliteDb::setUserId("u1");
     QCOMPARE(db.selectCourseLearnedSeconds("c1"), qint64(125));
 }
@@ -72,10 +74,12 @@ void TestSqliteDbLearning::workCourseLearnedSecondsPerHomework()
 {
     SqliteDb db;
     QCOMPARE(db.selectWorkCourseLearnedSeconds("c1", "w1"), qint64(-1));
-    db.insertWorkCourseInfo({ "c1", "30", "w1", "d1" });
-    db.insertWorkCourseInfo({ "c1", "40", "w2", "d2" });
-    db.insertWorkCourseInfo({ "c1", "99", "w1", "d9" });   // exists already
-    db.updateWorkCourseLearnedSeconds("c1", "w2", 45);
+    QVERIFY(db.insertWorkCourseInfo({ "c1", "30", "w1", "d1" }));
+    QVERIFY(db.insertWorkCourseInfo({ "c1", "40", "w2", "d2" }));
+    QVERIFY(!db.insertWorkCourseInfo({ "c1", "99", "w1", "d9" }));   // exists already
+    QVERIFY(!db.insertWorkCourseInfo({ "c1", "99", "w3" }));
+    QVERIFY(db.updateWorkCourseLearnedSeconds("c1", "w2", 45));
+    QVERIFY(!db.updateWorkCourseLearnedSeconds("c1", "w3", 45));
     QCOMPARE(db.selectWorkCourseLearnedSeconds("c1", "w1"), qint64(30));
     QCOMPARE(db.selectWorkCourseLearnedSeconds("c1", "w2"), qint64(45));
     QCOMPARE(m_db->rows("select detailsID, addData from WorkCourseInfo where workID = 'w1'"),
@@ -87,13 +91,14 @@ void TestSqliteDbLearning::cacheRowIsWrittenAndReadBack()
     SqliteDb db;
     QCOMPARE(db.selectCacheState("c1"), 0);
     QVERIFY(db.isCacheInfoEmpty());
-    db.insertCacheInfo(cacheRow("c1", "http://img/c1.png"));
+    QVERIFY(!db.insertCacheInfo(cacheRow("c1").mid(0, 12)));
+    QVERIFY(db.insertCacheInfo(cacheRow("c1", "http://img/c1.png")));
     QCOMPARE(db.selectCacheState("c1"), 1);
     QVERIFY(!db.isCacheInfoEmpty());
     QCOMPARE(db.selectCacheInfo(),
              (QList<QStringList> { { "c1", "3", "1", "chapter", "lesson c1", "http://img/c1.png", "3", "/c/c1.mp4",
                                      "/c/c1t.mp4", "1", "0", "0", "600", "2", "k7", "1735689600000" } }));
-    db.deleteCacheInfo("c1");
+    QVERIFY(db.deleteCacheInfo("c1"));
     QCOMPARE(db.selectCacheInfo(), QList<QStringList>());
 }
 
@@ -103,7 +108,7 @@ void TestSqliteDbLearning::secondCacheInsertKeepsTheFirstRow()
     db.insertCacheInfo(cacheRow("c1"));
     QStringList other = cacheRow("c1");
     other[4] = "renamed";
-    db.insertCacheInfo(other);
+    QVERIFY(!db.insertCacheInfo(other));
     QCOMPARE(db.selectCacheInfo().size(), 1);
     QCOMPARE(db.selectCacheInfo().at(0).at(4), QStringLiteral("lesson c1"));
 }
@@ -113,13 +118,14 @@ void TestSqliteDbLearning::cacheUpdatesTouchOnlyTheirColumns()
     SqliteDb db;
     db.insertCacheInfo(cacheRow("c1"));
     db.insertCacheInfo(cacheRow("c2"));
-    db.updateCacheState("c1", 3);
-    db.updateCacheFrame("c1", 250);
-    db.updateCacheTotalFrame("c1", 500);
-    db.updateCacheIsFree("c1", 1);
-    db.updateCacheOverTime("c1", 4102444800000);
-    db.updateCachePlayPath("c1", "/c/c1.mp4.zeb");
-    db.updateCacheState("none", 3);   // no row: nothing happens
+    QVERIFY(db.updateCacheState("c1", 3));
+    QVERIFY(db.updateCacheFrame("c1", 250));
+    QVERIFY(db.updateCacheTotalFrame("c1", 500));
+    QVERIFY(db.updateCacheIsFree("c1", 1));
+    QVERIFY(db.updateCacheOverTime("c1", 4102444800000));
+    QVERIFY(db.updateCachePlayPath("c1", "/c/c1.mp4.zeb"));
+    QVERIFY(!db.updateCacheState("none", 3));   // no row: nothing happens
+    QVERIFY(!db.updateCacheFrame("none", 1));
 
     const QList<QStringList> rows = db.selectCacheInfo();
     QCOMPARE(rows.size(), 2);
@@ -128,7 +134,7 @@ void TestSqliteDbLearning::cacheUpdatesTouchOnlyTheirColumns()
                                         "4102444800000" }));
     QCOMPARE(rows.at(1), (QStringList { "c2", "3", "1", "chapter", "lesson c2", "videoNoCoverImage", "3",
                                         "/c/c2.mp4", "/c/c2t.mp4", "1", "0", "0", "600", "2", "k7", "1735689600000" }));
-    db.updateCachePaths("c2", { "/n/t.mp4", "/n/p.mp4" });
+    QVERIFY(db.updateCachePaths("c2", { "/n/t.mp4", "/n/p.mp4" }));
     QCOMPARE(db.selectCacheInfo().at(1).mid(7, 2), (QStringList { "/n/p.mp4", "/n/t.mp4" }));
 }
 
@@ -146,9 +152,9 @@ void TestSqliteDbLearning::cachePathUpdatesNeedTheirArguments()
     SqliteDb db;
     db.insertCacheInfo(cacheRow("c1"));
     if (paths.size() == 1 && paths.at(0).isEmpty())
-        db.updateCachePlayPath("c1", QString());
+        QVERIFY(!db.updateCachePlayPath("c1", QString()));
     else
-        db.updateCachePaths("c1", paths);
+        QVERIFY(!db.updateCachePaths("c1", paths));
     QCOMPARE(db.selectCacheInfo().at(0).mid(7, 2), (QStringList { "/c/c1.mp4", "/c/c1t.mp4" }));
 }
 
@@ -169,8 +175,8 @@ void TestSqliteDbLearning::todayLearnKeepsOneRowPerDay()
 {
     SqliteDb db;
     QCOMPARE(db.selectTodayLearnSeconds("2024-05-20", "u1"), 0);
-    db.saveTodayLearn(60, "2024-05-20");
-    db.saveTodayLearn(180, "2024-05-20");
+    QVERIFY(db.saveTodayLearn(60, "2024-05-20"));
+    QVERIFY(db.saveTodayLearn(180, "2024-05-20"));
     QCOMPARE(db.countTodayLearn("2024-05-20", "u1"), qint64(1));
     QCOMPARE(db.selectTodayLearnSeconds("2024-05-20", "u1"), 180);
     QCOMPARE(db.selectTodayLearnSeconds("2024-05-20", "u2"), 0);

@@ -177,38 +177,93 @@ void TestSqliteDbSchema::courseInfoIsPurgedOfOldRows()
              (QList<QVariantList> { { "notadate" }, { "today" } }));
 }
 
+// How the file is damaged: replaced by other bytes, or a store that held rows with one part of it
+// overwritten. Each is found when the file is opened, reported once, and left byte for byte as it
+// was while every operation answers its default and writes nothing.
 void TestSqliteDbSchema::damagedFileIsReportedAndKept_data()
 {
-    QTest::addColumn<QByteArray>("content");
-    QTest::newRow("a text file") << QByteArray("these are not the lessons you are looking for\n").repeated(100);
-    QByteArray header("SQLite format 3");
-    header.append('\0');
-    header.append(QByteArray(4080, '\x5a'));
-    QTest::newRow("damaged database") << header;
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("a text file") << "text";
+    QTest::newRow("garbage behind the format name") << "format name";
+    QTest::newRow("page 2") << "page 2";
+    QTest::newRow("last page") << "last page";
+    QTest::newRow("header") << "header";
 }
 
 void TestSqliteDbSchema::damagedFileIsReportedAndKept()
 {
-    QFETCH(QByteArray, content);
+    QFETCH(QString, damage);
+    QByteArray content;
+    if (damage == "text") {
+        content = QByteArray("these are not the lessons you are looking for\n").repeated(100);
+    } else if (damage == "format name") {
+        content = QByteArray("SQLite format 3") + '\0' + QByteArray(4080, '\x5a');
+    } else {
+        // A store in use: sixty cache rows and a few days over several pages.
+        QVERIFY(SqliteDb().createTables());
+        SqliteDb::setUserId("u1");
+        SqliteDb db;
+        for (int i = 0; i < 60; ++i) {
+            QVERIFY(db.insertCacheInfo({ QString::number(1000 + i), "3", "1", "chapter", "lesson",
+                                         "http://img/cover.png", "3", "/c/lesson.mp4", "/c/title.mp4", "600", "2",
+                                         "k7", "1735689600000" }));
+        }
+        for (int day = 1; day <= 9; ++day)
+            QVERIFY(db.saveTodayLearn(60 * day, QStringLiteral("2024-05-0%1").arg(day)));
+        ConnectionPool::resetForTesting();   // closes the file
+
+        QFile file(m_db->databasePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        content = file.readAll();
+        file.close();
+        const int sizeField = (uchar(content.at(16)) << 8) | uchar(content.at(17));
+        const int pageSize = sizeField == 1 ? 65536 : sizeField;
+        QVERIFY2(content.size() >= 4 * pageSize, "the store should span several pages");
+        if (damage == "page 2")
+            content.replace(pageSize, pageSize, QByteArray(pageSize, '\xa5'));
+        else if (damage == "last page")
+            content.replace(content.size() - pageSize, pageSize, QByteArray(pageSize, '\xa5'));
+        else
+            content.replace(16, 84, QByteArray(84, '\xff'));   // every field behind the format name
+    }
     QFile file(m_db->databasePath());
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(content), qint64(content.size()));
     file.close();
+    ConnectionPool::resetForTesting();
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Local database .* cannot be used"));
+    static QStringList reports;
+    static QtMessageHandler previous = nullptr;
+    reports.clear();
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (text.startsWith(QLatin1String("Local database ")))
+            reports << text;
+        else if (previous)
+            previous(type, context, text);
+    });
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+
     QVERIFY(!SqliteDb().createTables());
-
     SqliteDb::setUserId("u1");
     SqliteDb db;
     QCOMPARE(db.checkAutoLoginTime(), int(AutoLoginNone));
     QCOMPARE(db.selectDevId(), QString());
     QVERIFY(!db.isCacheInfoEmpty());   // unknown: the cache folder must not be emptied
     QCOMPARE(db.selectCacheInfo(), QList<QStringList>());
-    db.saveTodayLearn(10, "2024-05-20");
-    QCOMPARE(db.selectTodayLearnSeconds("2024-05-20", "u1"), 0);
+    QCOMPARE(db.selectCacheState("1000"), 0);
+    QVERIFY(!db.updateCacheState("1000", 3));
+    QVERIFY(!db.insertCacheInfo({ "2000", "3", "1", "c", "n", "u", "3", "p", "t", "600", "2", "k7", "0" }));
+    QVERIFY(!db.saveTodayLearn(10, "2024-05-20"));
+    QCOMPARE(db.selectTodayLearnSeconds("2024-05-01", "u1"), 0);
+    QCOMPARE(db.selectOldTodayLearn(), QList<QStringList>());
+    QVERIFY(!ConnectionPool::openConnection().isValid());
+    QVERIFY(ConnectionPool::isDatabaseDamaged());
 
+    QCOMPARE(reports.size(), 1);
+    QVERIFY2(reports.first().contains(m_db->databasePath()) && reports.first().contains("cannot be used"),
+             qPrintable(reports.first()));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), content);
+    QVERIFY(file.readAll() == content);
 }
 
 void TestSqliteDbSchema::unwritableDocumentsGivesDefaults()

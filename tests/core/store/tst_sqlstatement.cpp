@@ -18,6 +18,8 @@ private slots:
     void statementsRunInTurnOnOneBorrow();
     void firstValueFallsBackOnlyWithoutARow_data();
     void firstValueFallsBackOnlyWithoutARow();
+    void writeSaysWhetherARowChanged_data();
+    void writeSaysWhetherARowChanged();
     void everyBorrowIsGivenBack();
     void withoutADatabaseNothingRuns();
 
@@ -72,6 +74,26 @@ void TestSqlStatement::firstValueFallsBackOnlyWithoutARow()
     QCOMPARE(SqlStatement::firstValue("select nosuch from t", {}, -1).toInt(), -1);
 }
 
+void TestSqlStatement::writeSaysWhetherARowChanged_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("wrote");
+    QTest::newRow("update of a row") << "update t set v = 5 where k = 'one'" << true;
+    QTest::newRow("update to the value it holds") << "update t set v = 1 where k = 'one'" << true;
+    QTest::newRow("update of no row") << "update t set v = 5 where k = 'none'" << false;
+    QTest::newRow("insert") << "insert into t values ('four', 4)" << true;
+    QTest::newRow("insert of a key held already") << "insert into t values ('one', 9)" << false;
+    QTest::newRow("delete of a row") << "delete from t where k = 'two'" << true;
+    QTest::newRow("failing statement") << "update nosuch set v = 1" << false;
+}
+
+void TestSqlStatement::writeSaysWhetherARowChanged()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, wrote);
+    QCOMPARE(SqlStatement::write(sql), wrote);
+}
+
 void TestSqlStatement::everyBorrowIsGivenBack()
 {
     // More uses than the pool holds: a use that kept its connection would starve the last ones.
@@ -102,6 +124,7 @@ void TestSqlStatement::withoutADatabaseNothingRuns()
     QVERIFY(!statement.exec("select 1"));
     QVERIFY(!statement.next());
     QVERIFY(!SqlStatement::run("select 1"));
+    QVERIFY(!SqlStatement::write("update t set v = 1"));
     QCOMPARE(SqlStatement::firstValue("select 1", {}, 7).toInt(), 7);
     QCOMPARE(SqlStatement::columnTexts("select 1"), QStringList());
 }
