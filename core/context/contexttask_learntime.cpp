@@ -14,6 +14,18 @@
 
 #include <QMutexLocker>
 
+namespace {
+
+// Flushes run one at a time, so that no flush writes a copy of the map older than the one a flush
+// before it wrote. Taken before the learning-time lock, never after it.
+QMutex& flushOrder()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+} // namespace
+
 void ContextTask::loadTodayLearnSeconds()
 {
     const QString today = StoreClock::todayText();
@@ -40,12 +52,16 @@ void ContextTask::addLearnSeconds(qint64 seconds)
 bool ContextTask::flushLearnTime()
 {
     ContextTask* self = instance();
-    QMutexLocker lock(&learnTimeLock());
-    SqliteDb db;
-    bool all = true;
-    for (auto it = self->learnTimeMap.cbegin(); it != self->learnTimeMap.cend(); ++it)
-        all = db.saveTodayLearn(it->seconds, it.key(), it->userId) && all;
-    return all;
+    QMutexLocker order(&flushOrder());
+    // The map is copied under the learning-time lock and written without it: the lesson window
+    // adds its seconds while the rows are written.
+    QList<LearnDayRow> days;
+    {
+        QMutexLocker lock(&learnTimeLock());
+        for (auto it = self->learnTimeMap.cbegin(); it != self->learnTimeMap.cend(); ++it)
+            days.append(LearnDayRow { it.key(), it->seconds, it->userId });
+    }
+    return SqliteDb().saveTodayLearn(days);
 }
 
 void ContextTask::loadTodayTime()
@@ -73,6 +89,8 @@ void ContextTask::removeUploadedLearnDays(const QList<QStringList>& rows)
 {
     ContextTask* self = instance();
     const QString today = StoreClock::todayText();
+    // A flush that copied the map before the removal ends its write first.
+    QMutexLocker order(&flushOrder());
     QMutexLocker lock(&learnTimeLock());
     for (const QStringList& row : rows) {
         if (row.size() < 3)

@@ -8,10 +8,12 @@
 #include "core/context/contexttask.h"
 
 #include "core/store/cacherecord.h"
+#include "core/store/connectionpool.h"
 #include "core/store/courserecord.h"
 #include "core/store/guardedmap.h"
 #include "core/store/sqlitedb.h"
 #include "learning/store/classworkmap.h"
+#include "learning/store/classworkrecord.h"
 
 #include <QMutexLocker>
 
@@ -74,6 +76,14 @@ struct Progress
 Progress progressOf(const CourseRecord* record)
 {
     return { record->getLearned(), record->getLearnedSeconds(), record->getCourseSeconds() };
+}
+
+// The flushes of the learned seconds run one at a time, so that no flush writes values older than
+// those a flush before it wrote. Taken before the context lock, never after it.
+QMutex& flushOrder()
+{
+    static QMutex mutex;
+    return mutex;
 }
 
 } // namespace
@@ -329,59 +339,68 @@ qint64 ContextTask::readWorkSavedSeconds(const QString& zuoyeId, const QString& 
 void ContextTask::saveAllLearnedSeconds()
 {
     ContextTask* self = instance();
-    QMutexLocker lock(&contextLock());
-    SqliteDb db;
-    for (const QString& id : self->learnRecordIds) {
-        Progress p;
-        if (!findIn(self->learnRecordMap, id, &p, progressOf))
-            continue;
-        if (!p.learned) {
-            db.updateCourseLearnedSeconds(id, p.learnedSeconds);
-            continue;
+    QMutexLocker order(&flushOrder());
+    // What to write is read under the context lock, which the lesson window takes on every tick;
+    // the rows are written after it is released, in one transaction.
+    QList<QPair<QString, qint64>> rows;
+    QString user;
+    {
+        QMutexLocker lock(&contextLock());
+        user = ConnectionPool::userId();
+        for (const QString& id : self->learnRecordIds) {
+            Progress p;
+            if (!findIn(self->learnRecordMap, id, &p, progressOf))
+                continue;
+            // A learned lesson keeps its stored value until it has been played to its length.
+            if (p.learned && p.learnedSeconds < p.courseSeconds)
+                continue;
+            rows.append({ id, p.learnedSeconds });
         }
-        if (p.learnedSeconds < p.courseSeconds)
-            continue;
-        if (db.selectCourseLearnedSeconds(id) != p.learnedSeconds)
-            db.updateCourseLearnedSeconds(id, p.learnedSeconds);
     }
+    SqliteDb().updateCourseLearnedSeconds(rows, user);
 }
 
 void ContextTask::saveWorkLearnedSeconds()
 {
     ContextTask* self = instance();
-    QMutexLocker lock(&contextLock());
-    ClassWorkMap* works = self->classWorkMap;
-    if (!works)
-        return;
-    SqliteDb db;
-    for (const QString& zuoyeId : works->keys()) {
-        bool exists = false;
-        const QStringList lessonIds = works->withRecord(zuoyeId, [&exists](ClassWorkRecord* work) {
-            exists = work != nullptr;
-            return work ? work->getCourseIds() : QStringList();
-        });
-        if (!exists)
-            continue;
-        for (const QString& id : lessonIds) {
-            Progress p;
-            if (!findInWork(works, zuoyeId, id, &p, progressOf))
+    QMutexLocker order(&flushOrder());
+    // Each lesson's stored value is raised to what was learned (the length once it is learned).
+    // An unlearned lesson played to its length becomes learned, when it has a row.
+    QList<WorkSecondsRow> rows;
+    QList<bool> reachedLength;
+    QString user;
+    {
+        QMutexLocker lock(&contextLock());
+        ClassWorkMap* works = self->classWorkMap;
+        if (!works)
+            return;
+        user = ConnectionPool::userId();
+        for (const QString& zuoyeId : works->keys()) {
+            bool exists = false;
+            const QStringList lessonIds = works->withRecord(zuoyeId, [&exists](ClassWorkRecord* work) {
+                exists = work != nullptr;
+                return work ? work->getCourseIds() : QStringList();
+            });
+            if (!exists)
                 continue;
-            const qint64 stored = db.selectWorkCourseLearnedSeconds(id, zuoyeId);
-            if (stored == -1)
-                continue;
-            if (!p.learned) {
-                if (p.learnedSeconds >= p.courseSeconds) {
-                    bool done = false;
-                    findInWork(works, zuoyeId, id, &done, [](CourseRecord* r) {
-                        r->setLearned(true);
-                        return true;
-                    });
-                }
-                if (stored < p.learnedSeconds)
-                    db.updateWorkCourseLearnedSeconds(id, zuoyeId, p.learnedSeconds);
-            } else if (stored < p.courseSeconds) {
-                db.updateWorkCourseLearnedSeconds(id, zuoyeId, p.courseSeconds);
+            for (const QString& id : lessonIds) {
+                Progress p;
+                if (!findInWork(works, zuoyeId, id, &p, progressOf))
+                    continue;
+                rows.append(WorkSecondsRow { id, zuoyeId, p.learned ? p.courseSeconds : p.learnedSeconds });
+                reachedLength.append(!p.learned && p.learnedSeconds >= p.courseSeconds);
             }
         }
+    }
+    const QList<qint64> stored = SqliteDb().raiseWorkCourseLearnedSeconds(rows, user);
+    QMutexLocker lock(&contextLock());
+    for (int i = 0; i < rows.size() && i < stored.size(); ++i) {
+        if (!reachedLength.at(i) || stored.at(i) == -1)
+            continue;
+        bool done = false;
+        findInWork(self->classWorkMap, rows.at(i).workId, rows.at(i).courseId, &done, [](CourseRecord* r) {
+            r->setLearned(true);
+            return true;
+        });
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,22 @@ enum AutoLoginState : int {
     AutoLoginValid = 10000,     // at most 86400 seconds old
     AutoLoginExpired = 10004,   // older, in the future, or its time cannot be read
     AutoLoginNone = 10005       // no remembered login
+};
+
+// One day of learning time as the flush writes it: the day, its total and the user who learned it.
+struct LearnDayRow
+{
+    QString date;
+    qint64 seconds = 0;
+    QString userId;
+};
+
+// The learned seconds of one homework lesson that a flush brings the stored value up to.
+struct WorkSecondsRow
+{
+    QString courseId;
+    QString workId;
+    qint64 seconds = 0;
 };
 
 // Access to the local database "ZebTodayLearn.db". Made on the stack where needed; every
@@ -73,12 +90,19 @@ public:
     bool insertCourseInfo(const QStringList& idAndSeconds);
     qint64 selectCourseLearnedSeconds(const QString& courseId);   // -1 without a row
     bool updateCourseLearnedSeconds(const QString& courseId, qint64 seconds);
+    // Every lesson's learned seconds where the stored value of the user's row differs, in one
+    // transaction; rows are only ever updated, never made.
+    void updateCourseLearnedSeconds(const QList<QPair<QString, qint64>>& rows, const QString& userId);
 
     // --- WorkCourseInfo ---
     // List: lesson id, learned seconds, homework id, homework-detail id.
     bool insertWorkCourseInfo(const QStringList& values);
     qint64 selectWorkCourseLearnedSeconds(const QString& courseId, const QString& workId);   // -1 without a row
     bool updateWorkCourseLearnedSeconds(const QString& courseId, const QString& workId, qint64 seconds);
+    // In one transaction, for each row of the user: the stored learned seconds (-1 without a
+    // row) in the order of the rows, and the stored value raised to the row's seconds where it
+    // is lower.
+    QList<qint64> raiseWorkCourseLearnedSeconds(const QList<WorkSecondsRow>& rows, const QString& userId);
 
     // --- CacheInfo (rows of the bound user) ---
     // 13 texts: courseId, gradeId, plateId, chapterName, name, coverUrl, wareType, playPath,
@@ -109,6 +133,8 @@ public:
     bool saveTodayLearn(qint64 seconds, const QString& date);   // the day's total of the bound user
     // The day's total of the given user, whoever is bound (a day is written under the user who learned it).
     bool saveTodayLearn(qint64 seconds, const QString& date, const QString& userId);
+    // Every day of the list under its own user, in the list's order, in one transaction.
+    bool saveTodayLearn(const QList<LearnDayRow>& days);   // true when every day was written
     QList<QStringList> selectOldTodayLearn();   // date, seconds, userId of rows before today
     // The same for one user only: the days that user's upload may send.
     QList<QStringList> selectOldTodayLearn(const QString& userId);

@@ -46,6 +46,21 @@ bool SqliteDb::updateCourseLearnedSeconds(const QString& courseId, qint64 second
                       { { ":seconds", seconds }, { ":id", courseId }, { ":userId", ConnectionPool::userId() } });
 }
 
+void SqliteDb::updateCourseLearnedSeconds(const QList<QPair<QString, qint64>>& rows, const QString& user)
+{
+    if (rows.isEmpty())
+        return;
+    SqlStatement statement;
+    if (!statement.beginTransaction())
+        return;
+    for (const auto& row : rows) {
+        statement.exec(QStringLiteral("update CourseInfo set learnedseconds = :seconds "
+                                      "where id = :id and userId = :userId and learnedseconds is not :seconds"),
+                       { { ":seconds", row.second }, { ":id", row.first }, { ":userId", user } });
+    }
+    statement.commit();
+}
+
 bool SqliteDb::insertWorkCourseInfo(const QStringList& values)
 {
     if (values.size() < 4)
@@ -72,6 +87,34 @@ bool SqliteDb::updateWorkCourseLearnedSeconds(const QString& courseId, const QSt
                                      "where id = :id and userId = :userId and workID = :workId"),
                       { { ":seconds", seconds }, { ":id", courseId }, { ":userId", ConnectionPool::userId() },
                         { ":workId", workId } });
+}
+
+QList<qint64> SqliteDb::raiseWorkCourseLearnedSeconds(const QList<WorkSecondsRow>& rows, const QString& user)
+{
+    QList<qint64> stored;
+    if (rows.isEmpty())
+        return stored;
+    SqlStatement statement;
+    const bool inTransaction = statement.beginTransaction();
+    for (const WorkSecondsRow& row : rows) {
+        qint64 before = -1;
+        if (inTransaction
+            && statement.exec(QStringLiteral("select learnedseconds from WorkCourseInfo "
+                                             "where id = :id and userId = :userId and workID = :workId"),
+                              { { ":id", row.courseId }, { ":userId", user }, { ":workId", row.workId } })
+            && statement.next())
+            before = statement.value(0).toLongLong();
+        stored << before;
+        if (before == -1 || before >= row.seconds)
+            continue;
+        statement.exec(QStringLiteral("update WorkCourseInfo set learnedseconds = :seconds "
+                                      "where id = :id and userId = :userId and workID = :workId"),
+                       { { ":seconds", row.seconds }, { ":id", row.courseId }, { ":userId", user },
+                         { ":workId", row.workId } });
+    }
+    if (inTransaction)
+        statement.commit();
+    return stored;
 }
 
 int SqliteDb::selectTodayLearnSeconds(const QString& date, const QString& userId)
@@ -101,6 +144,27 @@ bool SqliteDb::saveTodayLearn(qint64 seconds, const QString& date, const QString
         ? QStringLiteral("insert into TodayLearn (date, learnedseconds, userId) values (:date, :seconds, :userId)")
         : QStringLiteral("update TodayLearn set learnedseconds = :seconds where date = :date and userId = :userId");
     return SqlStatement::write(sql, { { ":date", date }, { ":seconds", seconds }, { ":userId", user } });
+}
+
+bool SqliteDb::saveTodayLearn(const QList<LearnDayRow>& days)
+{
+    if (days.isEmpty())
+        return true;
+    SqlStatement statement;
+    if (!statement.beginTransaction())
+        return false;
+    bool all = true;
+    for (const LearnDayRow& day : days) {
+        const bool exists = statement.exec(QStringLiteral("select count(*) from TodayLearn "
+                                                          "where date = :date and userId = :userId"),
+                                           { { ":date", day.date }, { ":userId", day.userId } })
+            && statement.next() && statement.value(0).toLongLong() > 0;
+        const QString sql = exists
+            ? QStringLiteral("update TodayLearn set learnedseconds = :seconds where date = :date and userId = :userId")
+            : QStringLiteral("insert into TodayLearn (date, learnedseconds, userId) values (:date, :seconds, :userId)");
+        all = statement.exec(sql, { { ":date", day.date }, { ":seconds", day.seconds }, { ":userId", day.userId } }) && all;
+    }
+    return statement.commit() && all;
 }
 
 QList<QStringList> SqliteDb::selectOldTodayLearn()

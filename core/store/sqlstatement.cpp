@@ -22,7 +22,11 @@ SqlStatement::SqlStatement()
 {
 }
 
-SqlStatement::~SqlStatement() = default;
+SqlStatement::~SqlStatement()
+{
+    if (m_inTransaction)
+        rollback();
+}
 
 bool SqlStatement::isValid() const
 {
@@ -61,6 +65,39 @@ void SqlStatement::finish()
 QString SqlStatement::lastError() const
 {
     return m_query.lastError().text();
+}
+
+bool SqlStatement::beginTransaction()
+{
+    if (!isValid() || m_inTransaction)
+        return false;
+    m_inTransaction = m_connection.database().transaction();
+    return m_inTransaction;
+}
+
+bool SqlStatement::commit()
+{
+    if (!m_inTransaction)
+        return false;
+    // A statement still reading would keep the commit from ending the transaction.
+    m_query.finish();
+    QSqlDatabase db = m_connection.database();
+    if (db.commit()) {
+        m_inTransaction = false;
+        return true;
+    }
+    rollback();
+    return false;
+}
+
+void SqlStatement::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_query.finish();
+    QSqlDatabase db = m_connection.database();
+    db.rollback();
+    m_inTransaction = false;
 }
 
 bool SqlStatement::run(const QString& sql, Bindings bindings)

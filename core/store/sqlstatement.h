@@ -40,6 +40,14 @@ public:
     // The driver's text for the last failed statement.
     QString lastError() const;
 
+    // A transaction on the borrowed connection: the statements run between begin and commit
+    // are written together (one journal write instead of one per statement). False without a
+    // connection or when the database refuses. A transaction not committed when the statement
+    // object ends is rolled back.
+    bool beginTransaction();
+    bool commit();
+    void rollback();
+
     // One statement on a borrow of its own: whether it ran.
     static bool run(const QString& sql, Bindings bindings = {});
     // One insert, update or delete on a borrow of its own: whether it ran and changed a row.
@@ -53,4 +61,5 @@ public:
 private:
     PooledConnection m_connection;   // declared first: outlives the query made on it
     QSqlQuery m_query;
+    bool m_inTransaction = false;
 };

@@ -5,6 +5,8 @@ Addresses point back at this stand-in: the generated media under /static/ (lesso
 audio.mp3, image.png) and course-ware files in the scope's file store (/files/<name>). A course-ware
 file is put into the store when its lesson is first asked for, unless the test has uploaded one of
 that name before (a PDF made with QPdfWriter, say). Lesson 2005 names a file that is never stored.
+Every lesson of the stand-in's lists has addresses and course-ware as well (see LISTED_LESSON and
+LISTED_COURSEWARE_KINDS); lesson 910413 has no title address.
 """
 
 import os
@@ -22,6 +24,8 @@ LESSONS = {
     # both kinds of address, and an end date with a fraction of a millisecond
     "1003": {"playVideoUrl": "/static/lesson.mp4", "playAudioUrl": "/static/audio.mp3",
              "titleUrl": "/static/intro.mp4", "memberEndDate": 1767225600123.75},
+    # a listed video lesson without title address
+    "910413": {"playVideoUrl": "/static/lesson60.mp4"},
 }
 
 # Every lesson that the stand-in's lists name (today's list 8001xx, the course lists 9xxxxx, the
@@ -53,6 +57,24 @@ COURSEWARE = {
     "900101": {"1": (4, ("files", "lesson-900101.pdf"))},
 }
 NEVER_STORED = {"missing-2005.pdf"}
+
+# Every listed lesson has course-ware and an answer sheet too, of a kind by its id (id mod 4):
+# course-ware 0 picture, 1 PDF, 2 text, 3 HTML; answer sheet 0 text, 1 HTML, 2 picture, 3 PDF.
+LISTED_COURSEWARE_KINDS = {"1": (5, 4, 1, 2), "2": (1, 2, 5, 4)}
+
+
+def _listed_courseware(lesson_id, ware_type):
+    if not LISTED_LESSON.match(lesson_id):
+        return None
+    kind = LISTED_COURSEWARE_KINDS[ware_type][int(lesson_id) % 4]
+    if kind == 1:
+        return kind, TEXT
+    if kind == 2:
+        return kind, HTML
+    if kind == 5:
+        return kind, ("static", "image.png")
+    prefix = "lesson" if ware_type == "1" else "answer"
+    return kind, ("files", "%s-%s.pdf" % (prefix, lesson_id))
 
 
 def _pdf(title):
@@ -123,11 +145,12 @@ def get_courseware(req):
     if ware_type not in ("1", "2"):
         raise standin.ApiError(40001, "type must be 1 or 2")
     lesson = COURSEWARE.get(req.arg("id", ""))
-    if lesson is None:
+    listed = None if lesson is not None else _listed_courseware(req.arg("id", ""), ware_type)
+    if lesson is None and listed is None:
         raise standin.ApiError(40004, "no such lesson")
-    if ware_type not in lesson:
+    if listed is None and ware_type not in lesson:
         raise standin.ApiError(40004, "no course-ware of this type")
-    kind, content = lesson[ware_type]
+    kind, content = listed if listed is not None else lesson[ware_type]
     if isinstance(content, tuple):
         place, name = content
         if place == "files":

@@ -8,6 +8,11 @@ Data set
     grade 7, chapter 3102  plate 1, course details: unit guidance 900200, lessons under the
                            directory entries 41 and 42, one lesson of no entry
     grade 8, chapter 3103  plate 1, course details without directory and without unit guidance
+    grade 7, chapter 3104  plate 2, neither member nor bought, not free for a time: one lesson on
+                           each gated plate (1, 2, 3, 13, 14, 16, 17: locked), on the plates never
+                           gated (4, 5, 10) and on another (9); free lessons of plate 2, one a video
+                           without title address, one of a curriculum type the client does not
+                           know; as a plain list or as course details under two directory entries
     shopping 5101          purchasable course (code 10000)
     shopping 5102          bought course: answered with code 10008
     shopping 5103          needs a signed-in pupil: a guest gets 43001
@@ -84,6 +89,35 @@ CHAPTERS = {
         "directory": [],
         "lessons": [
             _lesson(900301, "勾股定理", 660, 8, 1, 1, "第十七章 勾股定理", isMember=0),
+        ],
+    },
+    "3104": {
+        "grade": "7", "plate": "2",
+        "subData": {"isVip": 0, "isCourseBuy": 0, "courseFreeTime": 0},
+        "directory": [{"id": 51, "name": "3.1 会员与精品课", "sort": 1},
+                      {"id": 52, "name": "3.2 免费课", "sort": 2}],
+        "lessons": [
+            _lesson(910401, "会员课：方程的解", 300, 7, 1, 3, "第三章 一元一次方程", parentId=51),
+            _lesson(910402, "会员课：等式的性质", 310, 7, 2, 3, "第三章 一元一次方程", parentId=51),
+            _lesson(910403, "精品课：移项", 320, 7, 3, 3, "第三章 一元一次方程", parentId=51),
+            _lesson(910404, "精品课：去括号", 330, 7, 13, 3, "第三章 一元一次方程", parentId=51),
+            _lesson(910405, "精品课：去分母", 340, 7, 14, 3, "第三章 一元一次方程", parentId=51),
+            _lesson(910406, "精品课：实际问题", 350, 7, 16, 3, "第三章 一元一次方程", parentId=51),
+            _lesson(910407, "专享课：行程问题", 360, 7, 17, 3, "第三章 一元一次方程", parentId=51),
+            _lesson(910408, "听写：方程", 370, 7, 4, 3, "第三章 一元一次方程", parentId=52,
+                    coursewareType=1),
+            _lesson(910409, "名校课：方程", 380, 7, 5, 3, "第三章 一元一次方程", parentId=52,
+                    coursewareType=1),
+            _lesson(910410, "名师课：方程", 390, 7, 10, 3, "第三章 一元一次方程", parentId=52,
+                    coursewareType=1),
+            _lesson(910411, "拓展课：方程", 400, 7, 9, 3, "第三章 一元一次方程", parentId=52,
+                    coursewareType=1),
+            _lesson(910412, "试看课：方程的概念", 410, 7, 2, 3, "第三章 一元一次方程", parentId=52,
+                    isfree=1, coursewareAnswerType=1),
+            _lesson(910413, "试看课：无片头", 420, 7, 2, 3, "第三章 一元一次方程", parentId=52,
+                    isfree=1),
+            _lesson(910414, "试看课：未知类型", 430, 7, 2, 3, "第三章 一元一次方程", parentId=52,
+                    isfree=1, curriculumType=7),
         ],
     },
 }
