@@ -6,6 +6,7 @@
 #include "core/context/contexttask.h"
 #include "learning/download/downloadmanager.h"
 #include "learning/learningresources.h"
+#include "learning/learningstyles.h"
 #include "learning/mycountchart.h"
 #include "shell/framekit/painterwidget.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QThread>
@@ -87,6 +89,7 @@ void LearnDownWidget::buildForm()
     m_widgetBottom = new QWidget(this);
     m_widgetBottom->setObjectName(QStringLiteral("widget_bottom"));
     page->addWidget(m_widgetBottom);
+    page->addWidget(buildCacheView());
 
     auto* learnView = new QVBoxLayout(m_widgetBottom);
     learnView->setSpacing(10);
@@ -116,10 +119,7 @@ QWidget* LearnDownWidget::buildLearnTimeView()
     m_pushButtonReturnLearn->setToolTip(QStringLiteral("返回"));
     m_pushButtonReturnLearn->setFixedSize(40, 32);
     m_pushButtonReturnLearn->setCursor(Qt::PointingHandCursor);
-    m_pushButtonReturnLearn->setStyleSheet(
-        QStringLiteral("QPushButton{border-image:url(:/new/icon/image/cacheback.png) 0 80 0 0;}"
-                       "QPushButton:hover{border-image:url(:/new/icon/image/cacheback.png) 0 40 0 40;}"
-                       "QPushButton:pressed{border-image:url(:/new/icon/image/cacheback.png) 0 0 0 80;}"));
+    m_pushButtonReturnLearn->setStyleSheet(LearningStyles::stripButton(QStringLiteral(":/new/icon/image/cacheback.png")));
     header->addWidget(m_pushButtonReturnLearn);
     m_labelSevenDay = pageLabel(m_widgetLearnTtimeView, "label_sevenDay", QStringLiteral("最近七天学习时长"),
                                 pageFont(10), kWhite);
@@ -203,13 +203,7 @@ QWidget* LearnDownWidget::buildCourseList()
     m_listWidget->setFocusPolicy(Qt::NoFocus);
     m_listWidget->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_listWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_listWidget->setStyleSheet(QStringLiteral(
-        "QListWidget{background:transparent;border:none;}"
-        "QListWidget::item{background:transparent;}"
-        "QScrollBar:vertical{width:10px;background:rgb(38, 43, 48);margin:0;}"
-        "QScrollBar::handle:vertical{background:rgb(86, 92, 99);border-radius:5px;min-height:30px;}"
-        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
-        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}"));
+    m_listWidget->setStyleSheet(LearningStyles::darkList());
     courses->addWidget(m_listWidget);
     layout->addWidget(m_widgetCourseWidget);
     return m_widgetList;
@@ -292,15 +286,26 @@ void LearnDownWidget::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
+void LearnDownWidget::resizeEvent(QResizeEvent* event)
+{
+    if (m_cachePageShown)
+        refreshCacheView();
+    QWidget::resizeEvent(event);
+}
+
 void LearnDownWidget::slotButtonUpdateClicked()
 {
-    if (!m_cachePageShown)
+    if (m_cachePageShown)
+        refreshCacheView();
+    else
         requestLearnData();
 }
 
 void LearnDownWidget::slotUpdateUi()
 {
-    if (!m_cachePageShown)
+    if (m_cachePageShown)
+        refreshCacheTiles();
+    else
         refreshLearnView();
 }
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class DownLoadListWidget;
+class LessonWindowLink;
 class ListItemWidget;
 class MyCountChart;
 class PainterWidget;
@@ -23,7 +24,9 @@ class QTimer;
 // progress, the learning-time strip and, opened from the strip, the seven-day chart. It also runs
 // the offline cache: lessons handed over by the lesson window are queued, at most two at a time
 // get their download address and are copied by the download manager into the cache folder, and
-// the context wraps finished and paused files into ".zeb" files.
+// the context wraps finished and paused files into ".zeb" files. Its cache view, the other view
+// of the page, shows one tile per cached lesson, built afresh from the context's cache records
+// whenever it is shown, resized or refreshed, and hands finished lessons to the lesson window.
 //
 // Queue: a lesson waits in waitingIds (first in, first out, each id once) until one of the two
 // places is free; it then holds a place (activeIds) from its address request until its copy has
@@ -45,6 +48,22 @@ public:
     // The learning view, for the container.
     bool isTimeChartShown() const;
     QStringList todayIdList() const { return m_todayIds; }
+
+    // The cache view, for the container: switch to it, the lessons of its tiles in order (the
+    // lesson window's cache play list), and the lesson window it asks (not owned; may be null).
+    void showCachePage();
+    bool isCachePageShown() const { return m_cachePageShown; }
+    QStringList cachePlayList() const { return m_cachePlayIds; }
+    void setPlayerWidget(LessonWindowLink* lessonWindow);
+
+    // New tiles from the store rows, into the list, and the empty-cache picture or the list.
+    void rebuildCacheList();
+    void fillCacheListWidget();
+    void updateCacheButtons();
+    // The files, record and play-list entry of one lesson; a download of it is stopped first.
+    void deleteCache(const QString& id);
+    // The lesson's tile out of the tiles and the list.
+    void removeCacheTile(const QString& id);
 
     // The queue's entry: ids that are not lesson ids, or that are queued or hold a place
     // already, are left out.
@@ -91,6 +110,14 @@ public slots:
     void slotUpdateSqltimeout();
     void on_pushButton_allPause_clicked();
 
+    // --- cache view ---
+    void on_pushButton_allStart_clicked();
+    void on_pushButton_allClear_clicked();
+    void slotDownItemDeleteClicked(QString id, QWidget* tile);
+    void slotDeleteCacheById(QString id);
+    void on_pushButton_return_clicked();
+    void on_pushButton_close_clicked();
+
     // --- page ---
     void slotButtonCloseClicked();
     void slotLogOutWidget();
@@ -102,6 +129,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -121,6 +149,17 @@ private:
     void connectContext();
     void connectDownloadManager();
     void createSqlThread();
+
+    // Cache view.
+    QWidget* buildCacheView();
+    void refreshCacheView();
+    void refreshCacheTiles();
+    void playFromCache(const QString& id);
+    bool lessonWindowPlaysCache() const;
+    bool confirmDeletion(const QString& text);
+    // Takes a lesson that is about to be deleted out of the queue: its download is stopped, or
+    // its place or its wait given up.
+    void stopForDeletion(const QString& id);
 
     // Learning view.
     void openChart();
@@ -150,6 +189,8 @@ private:
     QStringList m_cachePlayIds;
     QStringList m_activeIds;   // under m_activeLock: read by the flush thread
     QStringList m_waitingIds;
+    QString m_currentCacheId;
+    LessonWindowLink* m_lessonWindow = nullptr;
     QTimer* m_refreshTimer = nullptr;
     QThread* m_flushThread = nullptr;
     QTimer* m_flushTimer = nullptr;
@@ -179,4 +220,15 @@ private:
     QWidget* m_widgetCourseWidget = nullptr;
     PainterWidget* m_widgetCourseTitle = nullptr;
     QListWidget* m_listWidget = nullptr;
+
+    // The form: the cache view.
+    QWidget* m_widgetDownRecord = nullptr;
+    QPushButton* m_pushButtonReturn = nullptr;
+    QPushButton* m_pushButtonClose = nullptr;
+    QPushButton* m_pushButtonAllStart = nullptr;
+    QPushButton* m_pushButtonAllPause = nullptr;
+    QPushButton* m_pushButtonAllClear = nullptr;
+    QWidget* m_widgetNoCahceInfo = nullptr;
+    QLabel* m_labelNocacheIcon = nullptr;
+    QListWidget* m_listWidgetDownLoad = nullptr;
 };

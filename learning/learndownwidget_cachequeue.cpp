@@ -199,7 +199,8 @@ void LearnDownWidget::slotDownStatebuttonClicked(QString id, int action)
         pauseDownload(id);
         break;
     default:
-        break;  // playing belongs to the cache view
+        playFromCache(id);
+        break;
     }
 }
 

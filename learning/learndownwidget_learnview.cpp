@@ -53,6 +53,7 @@ bool LearnDownWidget::isTimeChartShown() const
 void LearnDownWidget::slotShowWidget()
 {
     m_widgetBottom->show();
+    m_widgetDownRecord->hide();
     m_cachePageShown = false;
     if (!m_learnLoaded) {
         m_learnLoaded = true;

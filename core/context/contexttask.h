@@ -355,8 +355,10 @@ signals:
     void sigJingPinOnOff(QString);
     void sigDownLoadFile(bool, QString);
     void sigClassListInfo(bool, QList<QStringList>);
-    void sigClassWorkListInfo(bool, QStringList);
-    void sigClassWorkDetailListInfo(bool, QStringList);
+    // The last text names what was asked for: the class of a homework list, the homework of a
+    // details list (replies may overtake each other; receivers drop those of an older question).
+    void sigClassWorkListInfo(bool, QStringList, QString classId);
+    void sigClassWorkDetailListInfo(bool, QStringList, QString zuoyeId);
     void sigSubmitClassWork(bool ret, QString str);
     void sigLoadCategoryDataByGK(bool, taskStringMap);
     void sigLoadMarketInfo(QVariantMap map);
@@ -419,6 +421,9 @@ private:
     GuardedMap<CourseRecord>* courseListMap = nullptr;
     ClassWorkMap* classWorkMap = nullptr;
     QString currentZuoyeId;
+    // The homework of the last details request: an older details reply leaves the current
+    // homework alone.
+    QString requestedZuoyeId;
     QStringList learnRecordIds;
     QString userId;
     QString phone;

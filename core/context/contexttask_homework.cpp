@@ -178,6 +178,7 @@ void ContextTask::loadClassWorkDetailList(const QString& studentId, const QStrin
     ContextTask* self = instance();
     QMutexLocker lock(&contextLock());
     self->currentZuoyeId = zuoyeId;
+    self->requestedZuoyeId = zuoyeId;
     self->post(TaskType::LoadClassWorkDetailList, { zuoyeId, studentId }, false);
 }
 
@@ -194,6 +195,7 @@ void ContextTask::clearClassWork()
     ContextTask* self = instance();
     QMutexLocker lock(&contextLock());
     self->currentZuoyeId.clear();
+    self->requestedZuoyeId.clear();
     if (!self->classWorkMap || self->classWorkMap->keys().isEmpty())
         return;
     retiredStores().append(self->classWorkMap);
@@ -206,25 +208,22 @@ void ContextTask::slotLoadClassList(bool ok, QString, QList<QMap<QString, QStrin
 {
     QList<QStringList> classes;
     if (ok) {
-        for (const taskStringMap& row : rows) {
-            QStringList entry { row.value(QStringLiteral("classId")) };
-            if (row.contains(QStringLiteral("banzhuren")))
-                entry << row.value(QStringLiteral("banzhuren"));
-            if (row.contains(QStringLiteral("classFullName")))
-                entry << row.value(QStringLiteral("classFullName"));
-            classes << entry;
-        }
+        // Each text keeps its place: a class without a head teacher must not show its name as
+        // the teacher's.
+        for (const taskStringMap& row : rows)
+            classes << QStringList { row.value(QStringLiteral("classId")), row.value(QStringLiteral("banzhuren")),
+                                     row.value(QStringLiteral("classFullName")) };
     }
     emit sigClassListInfo(ok, classes);
 }
 
 void ContextTask::slotLoadClassWorkList(bool ok, QString, QStringList info, taskMapList rows)
 {
+    const QString classId = info.value(0);
     if (!ok) {
-        emit sigClassWorkListInfo(false, {});
+        emit sigClassWorkListInfo(false, {}, classId);
         return;
     }
-    const QString classId = info.value(0);
     QStringList ids;
     {
         QMutexLocker lock(&contextLock());
@@ -250,7 +249,7 @@ void ContextTask::slotLoadClassWorkList(bool ok, QString, QStringList info, task
                 delete work;
         }
     }
-    emit sigClassWorkListInfo(true, ids);
+    emit sigClassWorkListInfo(true, ids, classId);
 }
 
 void ContextTask::slotLoadClassWorkDetailList(bool ok, QString, QString zuoyeId, taskMapList rows)
@@ -258,10 +257,13 @@ void ContextTask::slotLoadClassWorkDetailList(bool ok, QString, QString zuoyeId,
     QStringList ids;
     {
         QMutexLocker lock(&contextLock());
-        currentZuoyeId = zuoyeId;
+        // The reply of the last details request (or of one nobody asked for here) makes its
+        // homework current; an older one, overtaken by a later question, does not.
+        if (requestedZuoyeId.isEmpty() || requestedZuoyeId == zuoyeId)
+            currentZuoyeId = zuoyeId;
         if (!ok) {
             lock.unlock();
-            emit sigClassWorkDetailListInfo(false, {});
+            emit sigClassWorkDetailListInfo(false, {}, zuoyeId);
             return;
         }
         ClassWorkMap* works = classWorkMap;
@@ -299,7 +301,7 @@ void ContextTask::slotLoadClassWorkDetailList(bool ok, QString, QString zuoyeId,
             }
         }
     }
-    emit sigClassWorkDetailListInfo(true, ids);
+    emit sigClassWorkDetailListInfo(true, ids, zuoyeId);
 }
 
 void ContextTask::slotSubmitClassWork(bool ret, QString str)

@@ -2,16 +2,21 @@
 
 #include <QImage>
 
-// Paints the pictures of the learning page and the offline cache: the return button's strip, the
-// empty-list picture, the membership badge of a lesson row, the cache tile's card and its state
+// Paints the pictures of the learning page, the offline cache and the homework browser: the
+// return and close buttons' strips, the empty-list pictures, the membership badge of a lesson row, the cache tile's card and its state
 // and delete buttons. Everything is drawn with QPainter; nothing is loaded from files.
 class LearningArtwork
 {
 public:
-    // Three frames of 40 x 32 (normal, hover, pressed): a left-pointing chevron.
+    // Three frames of 40 x 32 (normal, hover, pressed): a left-pointing chevron, a cross.
     static QImage cacheBack();
-    // Shown instead of today's list when it is empty.
+    static QImage cacheClose();
+    // 280 x 210, shown instead of an empty list: today's lessons, the offline cache, the classes
+    // and the homework of the homework browser.
     static QImage todayLearnEmpty();
+    static QImage cacheEmpty();
+    static QImage classEmpty();
+    static QImage workEmpty();
     // 50 x 50: the badge of a lesson that needs a membership.
     static QImage memberBadge();
 

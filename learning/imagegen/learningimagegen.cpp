@@ -1,5 +1,5 @@
-// Build step: paints the pictures of the learning page and the offline cache into the resource
-// folder the learning library compiles in.
+// Build step: paints the pictures of the learning page, the offline cache and the homework browser
+// into the resource folder the learning library compiles in.
 
 #include "learning/imagegen/learningartwork.h"
 #include "shell/framekit/imagegen/picturegenerator.h"
@@ -8,7 +8,11 @@ int main(int argc, char* argv[])
 {
     const std::vector<PictureGenerator::Picture> pictures {
         { QStringLiteral("new/icon/image/cacheback.png"), &LearningArtwork::cacheBack },
+        { QStringLiteral("new/icon/image/cacheclose.png"), &LearningArtwork::cacheClose },
         { QStringLiteral("new/icon/image/todaylearn_null.png"), &LearningArtwork::todayLearnEmpty },
+        { QStringLiteral("new/icon/image/cache_null.png"), &LearningArtwork::cacheEmpty },
+        { QStringLiteral("image/class_null.png"), &LearningArtwork::classEmpty },
+        { QStringLiteral("image/work_null.png"), &LearningArtwork::workEmpty },
         { QStringLiteral("image/work_vip.png"), &LearningArtwork::memberBadge },
         { QStringLiteral("new/icon/image/down_bottom.png"), &LearningArtwork::tileCard },
         { QStringLiteral("new/icon/image/play.png"), &LearningArtwork::play },

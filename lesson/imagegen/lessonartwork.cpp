@@ -50,29 +50,6 @@ void dotRing(QPainter& p, QPointF centre, qreal radius, qreal dotRadius, int dot
     }
 }
 
-QImage arrow(bool up, bool hover)
-{
-    QImage image = canvas(10, 12);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(hover ? QColor(235, 238, 240) : QColor(169, 169, 169));
-    QPainterPath tip;
-    if (up) {
-        tip.moveTo(5.0, 3.5);
-        tip.lineTo(8.5, 8.0);
-        tip.lineTo(1.5, 8.0);
-    } else {
-        tip.moveTo(5.0, 8.5);
-        tip.lineTo(8.5, 4.0);
-        tip.lineTo(1.5, 4.0);
-    }
-    tip.closeSubpath();
-    p.drawPath(tip);
-    p.end();
-    return image;
-}
-
 QList<QColor> threeStates()
 {
     return {kRowText, ShellArtwork::hoverColor(), ShellArtwork::pressedColor()};
@@ -134,16 +111,6 @@ QImage LessonArtwork::busy()
     dotRing(p, QPointF(20.0, 20.0), 13.0, 3.4, 10, 0, kBlue, QColor(200, 205, 210));
     p.end();
     return image;
-}
-
-QImage LessonArtwork::arrowUp(bool hover)
-{
-    return arrow(true, hover);
-}
-
-QImage LessonArtwork::arrowDown(bool hover)
-{
-    return arrow(false, hover);
 }
 
 QImage LessonArtwork::exclusive()

@@ -5,17 +5,13 @@
 
 // Paints the pictures of the course-ware viewer and the lesson side panel: the busy picture of a
 // page still being drawn, the side panel's badges, the rows' course-ware button strips, status
-// and expand pictures, the dark scroll bar's arrows and the frames of the waiting animation.
+// and expand pictures and the frames of the waiting animation.
 // Everything is drawn with QPainter; nothing is loaded from files.
 class LessonArtwork
 {
 public:
     // 40 x 40: a ring of dots, the leading one blue, on a transparent ground.
     static QImage busy();
-
-    // Scroll-bar arrows, 10 x 12, up or down, in the normal and hover colours.
-    static QImage arrowUp(bool hover);
-    static QImage arrowDown(bool hover);
 
     // Badge-bar pictures: a crown (19 x 16) and a stopwatch (16 x 16), white.
     static QImage exclusive();

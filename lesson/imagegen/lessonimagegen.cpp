@@ -9,10 +9,6 @@ int main(int argc, char* argv[])
 {
     const std::vector<PictureGenerator::Picture> pictures{
         {QStringLiteral("images/busy.png"), &LessonArtwork::busy},
-        {QStringLiteral("new/icon/image/top_normal.png"), [] { return LessonArtwork::arrowUp(false); }},
-        {QStringLiteral("new/icon/image/top_hover.png"), [] { return LessonArtwork::arrowUp(true); }},
-        {QStringLiteral("new/icon/image/bottom_normal.png"), [] { return LessonArtwork::arrowDown(false); }},
-        {QStringLiteral("new/icon/image/bottom_hover.png"), [] { return LessonArtwork::arrowDown(true); }},
         {QStringLiteral("new/icon/image/exclusive.png"), &LessonArtwork::exclusive},
         {QStringLiteral("new/icon/image/limit_free.png"), &LessonArtwork::limitedFree},
         {QStringLiteral("new/icon/image/memberLock.png"), &LessonArtwork::memberLock},

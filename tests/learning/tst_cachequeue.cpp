@@ -3,6 +3,7 @@
 // holds what the ffmpeg tool's copy of the same address holds) and the stand-in's log of address
 // requests. At most two lessons hold a place; failures, pauses, late reports of earlier copies,
 // failed wraps, pausing everything and a killed client all leave the queue moving.
+#include "tests/learning/common/cachelook.h"
 #include "tests/learning/common/copyrecorder.h"
 #include "tests/learning/common/learningsession.h"
 #include "tests/learning/common/mediaprobe.h"
@@ -43,36 +44,6 @@ enum Scenario {
     FailedWraps,            // the finished files of the first two lessons cannot be wrapped
     PauseAll,               // everything is paused while two lessons copy
 };
-
-// The CacheInfo row of a lesson (play path at 7, title path at 8, state at 9), empty without one.
-QStringList rowOf(const QString& id)
-{
-    for (const QStringList& row : SqliteDb().selectCacheInfo()) {
-        if (row.value(0) == id)
-            return row;
-    }
-    return {};
-}
-
-QStringList cacheFiles()
-{
-    QStringList names = QDir(ContextTask::getCacheFilesPath()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
-QStringList filesOf(const QString& id)
-{
-    return cacheFiles().filter(QRegularExpression(QStringLiteral("^%1_").arg(id)));
-}
-
-QStringList addressLessons(const QString& scope)
-{
-    QStringList ids;
-    for (const QJsonObject& r : LearningSession::requestsTo(scope, kUrlPath))
-        ids << LearningSession::paramOf(r, QStringLiteral("data_id"));
-    return ids;
-}
 
 // The most copies that ran at once, from the manager's reports (start to end of each run).
 int mostAtOnce(const CopyRecorder& recorder)
@@ -151,12 +122,8 @@ void TestCacheQueue::init()
     QVERIFY(StandIn::shared().reset(m_scope));
     QVERIFY(LearningSession::signIn(m_scope, kUser));
     QVERIFY(LearningSession::loadLessons());
-    for (const QStringList& row : ContextTask::getCacheList()) {
-        ContextTask::deleteCacheFiles(row.value(0));
-        ContextTask::removeCacheRecord(row.value(0));
-    }
-    QDir(ContextTask::getCacheFilesPath()).removeRecursively();
-    QVERIFY(cacheFiles().isEmpty());
+    CacheLook::removeAll();
+    QVERIFY(CacheLook::files().isEmpty());
     QVERIFY(StandIn::shared().reset(m_scope));
     QVERIFY(LearningSession::signIn(m_scope, kUser));
     QVERIFY(LearningSession::loadLessons());
@@ -181,7 +148,7 @@ QMap<QString, int> TestCacheQueue::reference(const QString& path)
 void TestCacheQueue::checkFinished(const QString& id, bool audio)
 {
     QCOMPARE(ContextTask::getCacheState(id), int(CacheFinished));
-    const QStringList row = rowOf(id);
+    const QStringList row = CacheLook::rowOf(id);
     QCOMPARE(row.value(9), QStringLiteral("3"));
     const QString ending = audio ? QStringLiteral("pl.mp3.zeb") : QStringLiteral("pl.mp4.zeb");
     const QString zeb = row.value(7);
@@ -190,7 +157,7 @@ void TestCacheQueue::checkFinished(const QString& id, bool audio)
                  .hasMatch(),
              qPrintable(zeb));
     QVERIFY(row.value(8).endsWith(audio ? QStringLiteral("tl.mp3") : QStringLiteral("tl.mp4")));
-    QCOMPARE(filesOf(id), QStringList { QFileInfo(zeb).fileName() });
+    QCOMPARE(CacheLook::filesOf(id), QStringList { QFileInfo(zeb).fileName() });
     const QString payload = m_work.filePath(id + (audio ? QStringLiteral(".mp3") : QStringLiteral(".mp4")));
     QVERIFY(MediaProbe::unwrapPayload(zeb, payload));
     QCOMPARE(MediaProbe::packetCounts(payload), reference(audio ? QStringLiteral("/static/audio.mp3") : kVideo));
@@ -255,16 +222,16 @@ void TestCacheQueue::queue()
     switch (scenario) {
     case TwoAtOnce: {
         // The first two are asked for at once; the third only once a place is free again.
-        QTRY_COMPARE_WITH_TIMEOUT(addressLessons(m_scope).size(), 2, 20000);
-        QStringList firstTwo = addressLessons(m_scope);
+        QTRY_COMPARE_WITH_TIMEOUT(CacheLook::addressedLessons(m_scope).size(), 2, 20000);
+        QStringList firstTwo = CacheLook::addressedLessons(m_scope);
         firstTwo.sort();
         QCOMPARE(firstTwo, (QStringList { first, second }));
-        QTRY_VERIFY_WITH_TIMEOUT(addressLessons(m_scope).size() >= 3, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(CacheLook::addressedLessons(m_scope).size() >= 3, 30000);
         QVERIFY(ContextTask::getCacheState(first) == CacheFinished || ContextTask::getCacheState(second) == CacheFinished);
-        QTRY_COMPARE_WITH_TIMEOUT(addressLessons(m_scope).size(), 5, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(CacheLook::addressedLessons(m_scope).size(), 5, 60000);
         // Places that free up together send their requests together: the stand-in may see them
         // in either order.
-        QStringList rest = addressLessons(m_scope).mid(2);
+        QStringList rest = CacheLook::addressedLessons(m_scope).mid(2);
         rest.sort();
         QStringList expectedRest = lessons.mid(2);
         expectedRest.sort();
@@ -272,16 +239,16 @@ void TestCacheQueue::queue()
         break;
     }
     case PauseWhileAddressOut:
-        QTRY_COMPARE_WITH_TIMEOUT(addressLessons(m_scope).size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(CacheLook::addressedLessons(m_scope).size(), 2, 20000);
         page.slotDownStatebuttonClicked(first, 2);
         // Its place goes to the third lesson at once, long before the delayed replies.
-        QTRY_COMPARE_WITH_TIMEOUT(addressLessons(m_scope).size(), 3, 1000);
-        QCOMPARE(addressLessons(m_scope).last(), lessons.at(2));
+        QTRY_COMPARE_WITH_TIMEOUT(CacheLook::addressedLessons(m_scope).size(), 3, 1000);
+        QCOMPARE(CacheLook::addressedLessons(m_scope).last(), lessons.at(2));
         // The reply for the paused lesson starts nothing.
-        QTRY_VERIFY_WITH_TIMEOUT(!rowOf(second).value(7).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!CacheLook::rowOf(second).value(7).isEmpty(), 10000);
         QVERIFY(LearningSession::settle());
         QCOMPARE(ContextTask::getCacheState(first), int(CachePaused));
-        QVERIFY(filesOf(first).isEmpty());
+        QVERIFY(CacheLook::filesOf(first).isEmpty());
         page.slotDownStatebuttonClicked(first, 1);
         break;
     case PauseResumeWhileBusy:
@@ -290,7 +257,7 @@ void TestCacheQueue::queue()
         const int oldRun = recorder.reportsOf(firstTask).first().runId;
         if (scenario == PauseResumeWhileBusy)
             QTRY_COMPARE_WITH_TIMEOUT(ContextTask::getCacheState(second), int(CacheDownloading), 20000);
-        const QString oldPlain = rowOf(first).value(7);
+        const QString oldPlain = CacheLook::rowOf(first).value(7);
         QVERIFY(!oldPlain.isEmpty());
         // Paused and started again at once: the paused report of the first copy comes later.
         page.slotDownStatebuttonClicked(first, 2);
@@ -307,8 +274,8 @@ void TestCacheQueue::queue()
     case FailedWraps:
         // A directory where the ".zeb" file of each of the first two should go.
         for (const QString& id : { first, second }) {
-            QTRY_VERIFY_WITH_TIMEOUT(!rowOf(id).value(7).isEmpty(), 20000);
-            QVERIFY(QDir().mkpath(rowOf(id).value(7) + QStringLiteral(".zeb")));
+            QTRY_VERIFY_WITH_TIMEOUT(!CacheLook::rowOf(id).value(7).isEmpty(), 20000);
+            QVERIFY(QDir().mkpath(CacheLook::rowOf(id).value(7) + QStringLiteral(".zeb")));
         }
         break;
     case PauseAll:
@@ -322,16 +289,16 @@ void TestCacheQueue::queue()
         // The partial files of the two copies are in their ".zeb" files; nothing else started.
         for (const QString& id : { first, second }) {
             QCOMPARE(recorder.end(DownLoadManager::taskIdOf(id)).kind, QStringLiteral("paused"));
-            const QStringList files = filesOf(id);
+            const QStringList files = CacheLook::filesOf(id);
             QCOMPARE(files.size(), 1);
             QVERIFY(files.first().endsWith(QStringLiteral("pl.mp4.zeb")));
         }
         // Closing the page writes the states: the rows name the wrapped partial files, paused.
         page.slotButtonCloseClicked();
         for (const QString& id : lessons)
-            QCOMPARE(rowOf(id).value(9), QStringLiteral("2"));
+            QCOMPARE(CacheLook::rowOf(id).value(9), QStringLiteral("2"));
         for (const QString& id : { first, second })
-            QCOMPARE(QFileInfo(rowOf(id).value(7)).fileName(), filesOf(id).value(0));
+            QCOMPARE(QFileInfo(CacheLook::rowOf(id).value(7)).fileName(), CacheLook::filesOf(id).value(0));
         break;
     default:
         break;
@@ -353,24 +320,24 @@ void TestCacheQueue::queue()
         const QString& id = lessons.at(i);
         if (states.at(i).isEmpty()) {
             QCOMPARE(ContextTask::getCacheState(id), 0);  // refused: no record at all
-            QVERIFY(rowOf(id).isEmpty());
+            QVERIFY(CacheLook::rowOf(id).isEmpty());
         } else if (states.at(i) == QLatin1String("3")) {
             checkFinished(id, id == QLatin1String("800102"));
         }
     }
     if (scenario == FailedAddresses) {
         for (const QString& id : { first, second })
-            QVERIFY(filesOf(id).isEmpty());
+            QVERIFY(CacheLook::filesOf(id).isEmpty());
     }
     if (scenario == FailedWraps) {
         // The plain file of a failed wrap stays the lesson's play file, to be started again.
         for (const QString& id : { first, second }) {
-            const QString plain = rowOf(id).value(7);
+            const QString plain = CacheLook::rowOf(id).value(7);
             QVERIFY(plain.endsWith(QStringLiteral("pl.mp4")));
             QVERIFY(QFileInfo(plain).isFile());
         }
     }
-    QStringList asked = addressLessons(m_scope);
+    QStringList asked = CacheLook::addressedLessons(m_scope);
     asked.sort();
     QCOMPARE(asked, addressed);
     QVERIFY(mostAtOnce(recorder) <= LearnDownWidget::kPlaces);
@@ -392,7 +359,7 @@ void TestCacheQueue::lessonsComeBackPausedAfterTheClientWasKilled()
     ::kill(pid_t(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished(10000));
 
-    const QStringList killed = rowOf(lesson);
+    const QStringList killed = CacheLook::rowOf(lesson);
     const QString partial = killed.value(7);
     QVERIFY2(partial.endsWith(QStringLiteral("pl.mp4")), qPrintable(partial));
     QVERIFY(QFileInfo(partial).size() > 0);
@@ -400,7 +367,7 @@ void TestCacheQueue::lessonsComeBackPausedAfterTheClientWasKilled()
     // The next sign-in finds the lesson paused; nothing resumes by itself.
     QVERIFY(LearningSession::signIn(m_scope, kUser));
     QCOMPARE(ContextTask::getCacheState(lesson), int(CachePaused));
-    QCOMPARE(rowOf(lesson).value(9), QStringLiteral("2"));
+    QCOMPARE(CacheLook::rowOf(lesson).value(9), QStringLiteral("2"));
 
     // Started again: copied from zero under a new name, the partial file gone.
     CopyRecorder recorder;
@@ -410,7 +377,7 @@ void TestCacheQueue::lessonsComeBackPausedAfterTheClientWasKilled()
     QTRY_COMPARE_WITH_TIMEOUT(ContextTask::getCacheState(lesson), int(CacheFinished), 60000);
     QVERIFY(LearningSession::settle());
     QVERIFY(!QFile::exists(partial));
-    QVERIFY(rowOf(lesson).value(7) != partial + QStringLiteral(".zeb"));
+    QVERIFY(CacheLook::rowOf(lesson).value(7) != partial + QStringLiteral(".zeb"));
     checkFinished(lesson, false);
     const CopyRecorder::Report started = recorder.reportsOf(DownLoadManager::taskIdOf(lesson)).first();
     QCOMPARE(started.kind, QStringLiteral("started"));

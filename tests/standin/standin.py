@@ -8,7 +8,9 @@ Used by the test programs (through the CTest fixture) and by the local run comma
     standin.py serve --port N [--workdir DIR]                 foreground
 
 Every path may start with "/t/<scope>"; all state (faults, recorded requests, uploaded files,
-credentials, data edits) is kept per scope, so tests running in parallel never see each other.
+credentials, data edits, options) is kept per scope, so tests running in parallel never see each
+other. An option (/__control/option) switches on data that only some tests want to see, such as
+an extra class of a pupil; operations read it with `req.scope.option(name)`.
 
 API operations live in the table OPERATIONS. Add one with the decorator `operation`:
 
@@ -411,6 +413,7 @@ class Scope:
             self.files = {}
             self.credentials = {}   # access key -> (uid, sk)
             self.states = {}
+            self.options = {}       # name -> JSON value, set through /__control/option
 
     # -- per-scope state of operations (the data set and its edits)
     def state(self, key, factory):
@@ -419,6 +422,15 @@ class Scope:
             if key not in self.states:
                 self.states[key] = factory()
             return self.states[key]
+
+    # -- options: data switched on by a test for its scope
+    def set_option(self, name, value):
+        with self.lock:
+            self.options[name] = value
+
+    def option(self, name, default=None):
+        with self.lock:
+            return self.options.get(name, default)
 
     # -- credentials
     def add_credentials(self, uid, ak, sk):
@@ -976,7 +988,7 @@ class Handler(BaseHTTPRequestHandler):
             except (ValueError, AttributeError) as e:
                 return bad("time: %s" % e)
             return ok()
-        if name not in ("fault", "reset", "credentials"):
+        if name not in ("fault", "reset", "credentials", "option"):
             return bad("unknown control call", 404)
         if self.command != "POST":
             return bad("use POST", 405)
@@ -999,6 +1011,12 @@ class Handler(BaseHTTPRequestHandler):
             except ValueError as e:
                 return bad(str(e))
             scope.add_fault(fault)
+            return ok()
+        if name == "option":
+            option = request.get("name")
+            if not isinstance(option, str) or not option:
+                return bad("option needs a name")
+            scope.set_option(option, request.get("value"))
             return ok()
         uid, ak, sk = request.get("uid"), request.get("ak"), request.get("sk")
         if isinstance(uid, int) and not isinstance(uid, bool):
@@ -1157,6 +1175,12 @@ MEDIA = (
         "-f", "lavfi", "-i", "sine=frequency=660:duration=5",
         "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
         "-movflags", "+faststart"]),
+    # the ten-second lesson of a homework, played to its end in the lesson window
+    ("lesson10.mp4", "mp4", [
+        "-f", "lavfi", "-i", "testsrc=duration=10:size=320x240:rate=25",
+        "-f", "lavfi", "-i", "sine=frequency=550:duration=10",
+        "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "25",
+        "-c:a", "aac", "-shortest", "-movflags", "+faststart"]),
     ("lesson30.mp4", "mp4", [
         "-f", "lavfi", "-i", "testsrc=duration=30:size=320x240:rate=25",
         "-f", "lavfi", "-i", "sine=frequency=440:duration=30",

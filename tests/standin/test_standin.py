@@ -730,6 +730,28 @@ class ControlTest(StandInTestCase):
         self.assertEqual(self.control("nothing", {})[0], 404)
         self.assertEqual(self.control("reset", method="GET")[0], 405)
 
+    def test_options_switch_data_on_per_scope(self):
+        # The pupil's own practice class is listed only where the option is on.
+        ak, sk = self.instance.service.scope(self.scope).issue_credentials("5150")
+        canonical = "user_id5150"
+        content_hash = standin.content_hash_for("POST", canonical, "5150")
+
+        def class_ids():
+            sign = standin.signature(sk, "5150", "POST", "1", content_hash)
+            status, _, body = self.request("POST", "/app/zuoye/get_zuoye_class_list", b"user_id=5150",
+                                           api_headers("POST", "5150", ak, sign, "1", content_hash))
+            self.assertEqual(status, 200)
+            return [str(row["classId"]) for row in json.loads(body)["data"]]
+
+        self.assertEqual(class_ids(), ["7", "8"])
+        self.assertEqual(self.control("option", {"scope": self.scope, "name": "homework-own-class",
+                                                 "value": True}), (200, {"ok": True}))
+        self.assertEqual(class_ids(), ["7", "8", "12"])
+        self.assertEqual(self.instance.service.scope(self.scope + "-x").option("homework-own-class"), None)
+        self.assertEqual(self.control("option", {"scope": self.scope, "name": ""})[0], 400)
+        self.control("reset", {"scope": self.scope})
+        self.assertIsNone(self.instance.service.scope(self.scope).option("homework-own-class"))
+
     def test_record_fields(self):
         headers = api_headers("POST")
         headers["X-Mixed-Case"] = "v"

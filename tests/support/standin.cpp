@@ -140,6 +140,15 @@ bool StandIn::setFault(const QString& scope, const QString& path, const QString&
     });
 }
 
+bool StandIn::setOption(const QString& scope, const QString& name, const QVariant& value)
+{
+    return control(QStringLiteral("option"), QJsonObject{
+        {QStringLiteral("scope"), scope},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("value"), QJsonValue::fromVariant(value)},
+    });
+}
+
 bool StandIn::setTimeBehaviour(const QString& mode, int seconds)
 {
     return control(QStringLiteral("time"), QJsonObject{

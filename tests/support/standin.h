@@ -42,6 +42,8 @@ public:
                   const QVariant& value = {}, int count = -1);
     bool setCredentials(const QString& scope, const QString& uid, const QString& ak,
                         const QString& sk);
+    // An option of the scope's data set (see standin.py), such as "homework-own-class" = true.
+    bool setOption(const QString& scope, const QString& name, const QVariant& value);
     // How the UDP time responder answers (one for the whole service: tests that change it take
     // the CTest resource lock "standin_time"): "normal", "offset" (its clock `seconds` ahead),
     // "silent", "short", "double" (see standin.py).

@@ -1,6 +1,6 @@
 // Build step: paints the pictures of the window frame kit (title-bar strips, tab and search-box
-// pictures, logo and photo frame) and of the start-up windows into the resource folder the frame
-// kit compiles in.
+// pictures, logo and photo frame, the dark scroll bars' arrows) and of the start-up windows into the
+// resource folder the frame kit compiles in.
 
 #include "shell/framekit/imagegen/picturegenerator.h"
 #include "shell/framekit/imagegen/shellartwork.h"
@@ -66,6 +66,32 @@ QImage loadFailed()
     return image;
 }
 
+// The arrows of the dark scroll bars of the lesson side panel and the homework browser (10 x 12),
+// up or down, in the normal and hover colours.
+QImage scrollArrow(bool up, bool hover)
+{
+    QImage image(10, 12, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(hover ? QColor(235, 238, 240) : QColor(169, 169, 169));
+    QPainterPath tip;
+    if (up) {
+        tip.moveTo(5.0, 3.5);
+        tip.lineTo(8.5, 8.0);
+        tip.lineTo(1.5, 8.0);
+    } else {
+        tip.moveTo(5.0, 8.5);
+        tip.lineTo(8.5, 4.0);
+        tip.lineTo(1.5, 4.0);
+    }
+    tip.closeSubpath();
+    p.drawPath(tip);
+    p.end();
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -95,6 +121,11 @@ int main(int argc, char* argv[])
         {QStringLiteral("new/icon/image/lookuperror.png"), &StartupArtwork::lookupError},
         {QStringLiteral("new/icon/image/loginbackground.png"), &StartupArtwork::loginBackground},
         {QStringLiteral("images/loadfailed.png"), &loadFailed},
+        // The dark scroll bars' arrows, shared by the lesson and learning areas.
+        {QStringLiteral("new/icon/image/top_normal.png"), [] { return scrollArrow(true, false); }},
+        {QStringLiteral("new/icon/image/top_hover.png"), [] { return scrollArrow(true, true); }},
+        {QStringLiteral("new/icon/image/bottom_normal.png"), [] { return scrollArrow(false, false); }},
+        {QStringLiteral("new/icon/image/bottom_hover.png"), [] { return scrollArrow(false, true); }},
     };
     return PictureGenerator::run(argc, argv, pictures);
 }

@@ -312,9 +312,9 @@ void TestHomework::classList()
     QTRY_COMPARE_WITH_TIMEOUT(context.count("sigClassListInfo"), 1, 15000);
     const QVariantList got = context.args("sigClassListInfo");
     QCOMPARE(got.at(0).toBool(), true);
-    // A class without a teacher lists its id and full name only.
+    // A class without a teacher has an empty text in the teacher's place.
     QCOMPARE(got.at(1).value<QList<QStringList>>(),
-             (QList<QStringList> { { "7", "王老师", "七年级(3)班" }, { "8", "数学兴趣小组" } }));
+             (QList<QStringList> { { "7", "王老师", "七年级(3)班" }, { "8", "", "数学兴趣小组" } }));
 }
 
 void TestHomework::failedRepliesChangeNothing_data()

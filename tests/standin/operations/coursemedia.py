@@ -29,9 +29,14 @@ LESSONS = {
 }
 
 # Every lesson that the stand-in's lists name (today's list 8001xx, the course lists 9xxxxx, the
-# homework 7001xx) has addresses too: the one-minute lesson video and audio.mp3, with the intro
+# homework 7001xx and 7002xx) has addresses too: the one-minute lesson video and audio.mp3, with the intro
 # clip or the picture as title address by the curriculum type asked for.
-LISTED_LESSON = re.compile(r"(8001[0-9][0-9]|9[0-9]{5}|7001[0-9][0-9])\Z")
+LISTED_LESSON = re.compile(r"(8001[0-9][0-9]|9[0-9]{5}|700[12][0-9][0-9])\Z")
+
+
+# The ten-second lesson of homework 5301 (homework.py).
+LESSONS["700201"] = {"playVideoUrl": "/static/lesson10.mp4", "playAudioUrl": "/static/audio.mp3",
+                     "titleUrl": "/static/intro.mp4"}
 
 
 def _listed_lesson(lesson_id, curriculum):

@@ -13,6 +13,11 @@ Data set (pupil user 5150, student id "S5150")
                      the same lesson twice
     homework 5102    an empty lesson list
     homework 5103    "data" is an object, not a list
+    class 12         the pupil's own practice class, listed only in a scope whose option
+                     "homework-own-class" is on (the class list of the other tests stays 7, 8):
+                     homework 5301 with the ten-second lesson 700201 (free, never learned) and
+                     700202 (member lesson, 30 of 60 seconds), homework 5302 with 700203 (not
+                     started) and 700204 (done)
 
 Submitted progress is kept per scope: a later details reply shows the larger watched seconds
 and the done flag that were submitted.
@@ -60,6 +65,10 @@ def _work(zuoye_id, name, finished, total, **extra):
     return row
 
 
+# The pupil's own practice class (see the option above).
+OWN_CLASS_OPTION = "homework-own-class"
+OWN_CLASS = {"classId": 12, "banzhuren": "李老师", "classFullName": "七年级(3)班 暑期练习"}
+
 HOMEWORK_LISTS = {
     "7": [_work(5001, "有理数复习", 3, 3)] + [_work(5000 + n, "第%d次作业" % n, 0, 2) for n in range(2, 24)],
     "8": [_work(5001, "有理数复习（兴趣组）", 1, 3, studentId="OTHER", studentZuoyeId="SZ-OTHER"),
@@ -74,6 +83,8 @@ HOMEWORK_LISTS = {
         "not an object",
         {"zuoyeId": 5203, "zuoyeName": "大数", "finishedCount": 4294967296, "allCount": -2147483648},
     ],
+    "12": [_work(5301, "十秒热身练习", 0, 2, teacherName="李老师"),
+           _work(5302, "暑期复习", 1, 2, teacherName="李老师")],
 }
 
 
@@ -121,6 +132,15 @@ HOMEWORK_DETAILS = {
         42,
     ]},
     "5102": {"student": STUDENT_ID, "lessons": []},
+    "5301": {"student": STUDENT_ID, "lessons": [
+        _lesson(700201, "十秒热身", 10, 0, False, "D5301A", chapterName="暑期练习", coursePlateId=4,
+                isFree=1, isVip=0, courseFreeSwitch=True),
+        _lesson(700202, "暑期复习导读", 60, 30, False, "D5301B", chapterName="暑期练习"),
+    ]},
+    "5302": {"student": STUDENT_ID, "lessons": [
+        _lesson(700203, "分数的意义", 60, 0, False, "D5302A", chapterName="第二章 分数"),
+        _lesson(700204, "分数的加法", 60, 60, True, "D5302B", chapterName="第二章 分数"),
+    ]},
     "5103": {"student": STUDENT_ID, "lessons": {"kpointId": 1}},
 }
 
@@ -159,7 +179,10 @@ def class_list(req):
     _signed_in(req)
     if req.arg("user_id", "") != req.uid:
         raise standin.ApiError(LOGIN_ELSEWHERE, "账号已在别处登录")
-    return CLASSES.get(req.uid, [])
+    classes = CLASSES.get(req.uid, [])
+    if req.uid == PUPIL_UID and req.scope.option(OWN_CLASS_OPTION):
+        classes = classes + [OWN_CLASS]
+    return classes
 
 
 @standin.operation("/app/zuoye/get_zuoye_list", verbs=("POST",),
