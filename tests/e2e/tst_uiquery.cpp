@@ -92,6 +92,9 @@ void TestUiQuery::paths_data()
     QTest::newRow("near before deep, then visible") << "Top/*[Go]" << "go" << "shown";
     QTest::newRow("text must be whole") << "Top/*[G]" << "" << "";
     QTest::newRow("name and text both") << "Top/deep[Go]" << "deep" << "";
+    QTest::newRow("by tool tip") << "Top/*{hidden}" << "go" << "hidden";
+    QTest::newRow("name and tool tip both") << "Top/go{shown}" << "go" << "shown";
+    QTest::newRow("tool tip must be whole") << "Top/*{show}" << "" << "";
     QTest::newRow("unknown child") << "Top/none" << "" << "";
     QTest::newRow("unknown top-level") << "Nobody/title" << "" << "";
     QTest::newRow("empty path") << "" << "" << "";

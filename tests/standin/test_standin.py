@@ -1004,6 +1004,11 @@ class LessonWalkTest(StandInTestCase):
         self.assertEqual(address.path, "/t/%s/files/lesson-900101.pdf" % self.scope)
         status, headers, body = self.request("GET", "/files/lesson-900101.pdf")
         self.assertEqual((status, headers["content-type"], body[:5]), (200, "application/pdf", b"%PDF-"))
+        # the list row names an answer sheet as well: it is there
+        self.assertEqual(first["coursewareAnswerType"], 1)
+        answer = self.api_get("/app/found/get_courseware?id=900101&type=2&course_type=10")
+        self.assertEqual(answer["coursewareType"], 3)
+        self.assertTrue(answer["courseware"].endswith("/files/answer-900101.md"))
 
 
 class CommandLineTest(unittest.TestCase):

@@ -23,18 +23,29 @@ struct Segment
     QString name;   // "*": any
     QString text;
     bool hasText = false;
+    QString toolTip;
+    bool hasToolTip = false;
 };
 
 Segment parseSegment(const QString& raw)
 {
     Segment segment;
-    const int open = raw.indexOf(QLatin1Char('['));
-    if (open >= 0 && raw.endsWith(QLatin1Char(']'))) {
+    segment.name = raw;
+    // "name[text]" or "name{tool tip}"
+    for (const auto& brackets : {qMakePair(QLatin1Char('['), QLatin1Char(']')), qMakePair(QLatin1Char('{'), QLatin1Char('}'))}) {
+        const int open = raw.indexOf(brackets.first);
+        if (open < 0 || !raw.endsWith(brackets.second))
+            continue;
         segment.name = raw.left(open);
-        segment.text = raw.mid(open + 1, raw.size() - open - 2);
-        segment.hasText = true;
-    } else {
-        segment.name = raw;
+        const QString inside = raw.mid(open + 1, raw.size() - open - 2);
+        if (brackets.first == QLatin1Char('[')) {
+            segment.text = inside;
+            segment.hasText = true;
+        } else {
+            segment.toolTip = inside;
+            segment.hasToolTip = true;
+        }
+        break;
     }
     return segment;
 }
@@ -63,6 +74,8 @@ QString textOf(const QWidget* widget)
 bool matches(const QWidget* widget, const Segment& segment)
 {
     if (segment.name != QLatin1String("*") && widget->objectName() != segment.name)
+        return false;
+    if (segment.hasToolTip && widget->toolTip() != segment.toolTip)
         return false;
     return !segment.hasText || textOf(widget) == segment.text;
 }

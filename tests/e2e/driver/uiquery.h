@@ -12,9 +12,10 @@ class QWidget;
 //
 // Widget paths: segments joined by "/"; the first names a top-level widget, each further one a
 // descendant of the widget found so far. A segment is an object name, or an object name followed
-// by "[text]" (a widget of that name whose text is exactly text), where the name "*" matches any
-// object. Among several matches a visible one is taken before hidden ones, then the first in the
-// order of the widget tree (breadth first).
+// by "[text]" (a widget of that name whose text is exactly text) or by "{tip}" (one whose tool tip
+// is exactly tip, for buttons that show only a picture), where the name "*" matches any object.
+// Among several matches a visible one is taken before hidden ones, then the first in the order of
+// the widget tree (breadth first).
 //
 // Rectangles are global screen coordinates [x, y, width, height].
 class UiQuery

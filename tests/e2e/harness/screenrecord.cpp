@@ -43,3 +43,23 @@ int ScreenRecord::colourCount(const QImage& image, const QRect& area, int limit)
     }
     return colours.size();
 }
+
+double ScreenRecord::shareOf(const QImage& image, const QRect& area, QRgb colour, int tolerance)
+{
+    const QRect clipped = area & image.rect();
+    if (clipped.isEmpty())
+        return 0.0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const auto near = [tolerance](int a, int b) { return qAbs(a - b) <= tolerance; };
+    qint64 matching = 0;
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = clipped.left(); x <= clipped.right(); ++x) {
+            const QRgb pixel = line[x];
+            if (near(qRed(pixel), qRed(colour)) && near(qGreen(pixel), qGreen(colour))
+                && near(qBlue(pixel), qBlue(colour)))
+                ++matching;
+        }
+    }
+    return double(matching) / (qint64(clipped.width()) * clipped.height());
+}

@@ -17,6 +17,9 @@ public:
     static QImage grab();
     // Distinct colours inside `area` of `image` (clipped to the image), counted up to `limit`.
     static int colourCount(const QImage& image, const QRect& area, int limit = 4096);
+    // The share (0..1) of the pixels inside `area` of `image` (clipped to the image) whose red,
+    // green and blue each lie within `tolerance` of `colour`'s; 0 for an empty area.
+    static double shareOf(const QImage& image, const QRect& area, QRgb colour, int tolerance = 8);
 
     QString folder() const { return m_folder; }
 
