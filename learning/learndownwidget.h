@@ -55,6 +55,7 @@ public:
     bool isCachePageShown() const { return m_cachePageShown; }
     QStringList cachePlayList() const { return m_cachePlayIds; }
     void setPlayerWidget(LessonWindowLink* lessonWindow);
+    LessonWindowLink* playerWidget() const { return m_lessonWindow; }
 
     // New tiles from the store rows, into the list, and the empty-cache picture or the list.
     void rebuildCacheList();

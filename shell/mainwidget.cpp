@@ -13,6 +13,7 @@
 #include "shell/lockwidget.h"
 #include "shell/marketshowrule.h"
 #include "shell/marketwidget.h"
+#include "shell/playerwidgetlink.h"
 #include "shell/privacywidget.h"
 #include "shell/shellquestion.h"
 #include "shell/updaterlauncher.h"
@@ -183,6 +184,8 @@ void MainWidget::buildChildren()
     m_verticalLayoutPlayer->addWidget(m_playerWidget);
     buildHomeTab();
     m_learnSection->setPlayerWidget(m_playerWidget);
+    // The cache view asks the lesson window whether it plays the cache, and stops it.
+    m_learnSection->setLessonWindowLink(new PlayerWidgetLink(m_playerWidget));
     m_avatarLoader = new QNetworkAccessManager(this);
 
     // The user card, shown while the pointer is over the photo or the card.

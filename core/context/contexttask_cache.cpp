@@ -282,8 +282,11 @@ int ContextTask::prepareCacheRecord(const QString& lessonId, const QString& titl
     }
 
     SqliteDb db;
-    const bool pathsWritten = !titlePath.isEmpty() ? db.updateCachePaths(lessonId, { titlePath, playPath })
-                                                   : db.updateCachePlayPath(lessonId, playPath);
+    const auto writePaths = [&] {
+        return !titlePath.isEmpty() ? db.updateCachePaths(lessonId, { titlePath, playPath })
+                                    : db.updateCachePlayPath(lessonId, playPath);
+    };
+    const bool pathsWritten = writePaths();
     const bool newEndTime = old.isFree == 2 && old.overTime != endTime;
     if (newEndTime)
         db.updateCacheOverTime(lessonId, endTime);
@@ -298,9 +301,13 @@ int ContextTask::prepareCacheRecord(const QString& lessonId, const QString& titl
         r->setCacheState(CacheDownloading);
     });
     // The lesson's row is first written by a pool task (saveCacheInfo) that may not have run yet:
-    // then it is written here, with the paths, and that task's own insert finds it in place.
-    if (!pathsWritten)
+    // then it is written here, with the paths, and that task's own insert finds it in place. The
+    // task may also have inserted its row (without paths) between the update above and this
+    // insert, which then keeps that row: the paths are written into whichever row is there.
+    if (!pathsWritten) {
         saveCacheRecord(lessonId, titlePath, playPath);
+        writePaths();
+    }
     return 0;
 }
 

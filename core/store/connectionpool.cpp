@@ -212,6 +212,7 @@ QSqlDatabase ConnectionPool::createConnection(const QString& name)
         db.setDatabaseName(databaseName);
         db.setUserName(userName);
         db.setPassword(password);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (db.open() && checkFile(db))
             return db;
         db.close();

@@ -18,6 +18,10 @@
 // is for the pupil or support: from then on every borrower gets an invalid connection, so every
 // store operation returns its default.
 //
+// Threads write the same file at once; a writer that finds it locked waits up to kBusyTimeoutMs
+// for the lock (SQLite's busy handler) before its statement fails. The driver's default of five
+// seconds was too short for several writers on a loaded machine, and a write given up on is lost.
+//
 // The pool also holds the bound user id, which every user-scoped statement binds as ":userId".
 class ConnectionPool
 {
@@ -25,6 +29,7 @@ public:
     static constexpr int kMaxConnections = 10;
     static constexpr int kMaxWaitMs = 1000;
     static constexpr int kWaitStepMs = 200;
+    static constexpr int kBusyTimeoutMs = 30000;
     static const char* const kDatabaseFileName;   // "ZebTodayLearn.db"
     static const char* const kDefaultCredential;  // "plumvarietal"
 

@@ -22,15 +22,16 @@
 #include "learning/listclassroom.h"
 #include "learning/listitemwidget.h"
 #include "learning/download/downloadmanager.h"
+#include "learning/lessonwindowlink.h"
 #include "shell/framekit/messagedialog.h"
 #include "shell/framekit/mytitlebar.h"
 #include "shell/mainwidget.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,12 +64,6 @@ QList<Row*> rowsOf(QWidget* parent, const char* list, int skip = 0)
     return rows;
 }
 
-QString labelText(QWidget* parent, const char* name)
-{
-    auto* label = parent->findChild<QLabel*>(QLatin1String(name));
-    return label ? label->text() : QString();
-}
-
 } // namespace
 
 class TestLearningTab : public QObject
@@ -84,6 +79,8 @@ private slots:
 
 private:
     LearnSection* section() const { return m_main->learnSection(); }
+    // The main window's lesson window, seen as a widget (the learning area does not know it).
+    QWidget* lessonWindow() const { return m_main->findChild<QWidget*>(QStringLiteral("PlayerWidget")); }
     void openLearningTab();
 
     TempHome m_home;
@@ -159,6 +156,16 @@ void TestLearningTab::classHomework()
     QTRY_VERIFY(lessons.at(0)->isVisible());
     QVERIFY(save(QStringLiteral("homework")));
 
+    // A lesson row opens the lesson window on the homework's lessons.
+    QSignalSpy handedOver(section(), &LearnSection::sigListItemClicked);
+    button(lessons.at(1), "pushButton")->click();
+    QCOMPARE(handedOver.size(), 1);
+    QCOMPARE(handedOver.first().at(0).toInt(), 1);
+    QCOMPARE(handedOver.first().at(1).toStringList(), (QStringList { "700101", "700102", "700103" }));
+    QCOMPARE(handedOver.first().at(2).toInt(), ClassworkWidget::kHomeworkList);
+    QCOMPARE(m_main->mainPage(), MainWidget::PagePlaying);
+    QTRY_VERIFY(lessonWindow()->isVisible());
+
     // Learned here past 98 % (as the lesson window keeps it), back on the tab: "提交作业" can be
     // pressed, and the rules come with the first submission.
     SqliteDb().updateWorkCourseLearnedSeconds("700101", "5001", 600);
@@ -233,6 +240,23 @@ void TestLearningTab::cachePage()
     QCoreApplication::sendEvent(tiles.at(0), &enter);
     QTRY_VERIFY(tiles.at(0)->isVisible());
     QVERIFY(save(QStringLiteral("cache")));
+
+    // The cache view asks the lesson window the main window holds.
+    LessonWindowLink* lessonWindow = section()->learnDownWidget()->playerWidget();
+    QVERIFY(lessonWindow);
+    QCOMPARE(dynamic_cast<QObject*>(lessonWindow)->parent(), this->lessonWindow());
+
+    // The finished tile plays in the lesson window at its place in the whole cache list.
+    QSignalSpy played(section(), &LearnSection::sigDownPlayClicked);
+    button(tiles.at(0), "pushButton_icon")->click();
+    QCOMPARE(played.size(), 1);
+    QCOMPARE(played.first().at(0).toInt(), 0);
+    QCOMPARE(played.first().at(1).toStringList(), (QStringList { "900201", "900202", "900203", "900204" }));
+    QCOMPARE(m_main->mainPage(), MainWidget::PagePlaying);
+    m_main->mainTitleBar()->cacheButton()->click();
+    QVERIFY(section()->learnDownWidget()->isCachePageShown());
+    tiles = rowsOf<DownLoadListWidget>(section(), "listWidget_downLoad");
+    QCOMPARE(tiles.size(), 4);
 
     // The questions, declined.
     BoxAnswerer boxes;

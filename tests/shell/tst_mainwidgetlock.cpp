@@ -12,8 +12,8 @@
 #include "shell/lockwidget.h"
 #include "shell/mainwidget.h"
 #include "lesson/playerwidget.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 #include "tests/shell/support/boxanswerer.h"
 #include "tests/shell/support/shellcontext.h"
 
@@ -99,6 +99,9 @@ void TestMainWidgetLock::init()
 
 void TestMainWidgetLock::cleanup()
 {
+    // Requests the window started still run on the pool: sent after the sign-out as a guest,
+    // their "not signed in" replies would reach the next test's window as a sign-in elsewhere.
+    QVERIFY(ShellContext::settle());
     m_main.reset();
     ShellContext::signOut();
 }

@@ -14,7 +14,7 @@
 #include "shell/mainwidget.h"
 #include "shell/privacywidget.h"
 #include "shell/userwidget.h"
-#include "temphome.h"
+#include "tests/support/temphome.h"
 #include "tests/shell/recording/home/homelayoutwidget.h"
 #include "tests/shell/recording/learning/learnsection.h"
 #include "tests/shell/recording/lesson/playerwidget.h"

@@ -7,7 +7,7 @@
 #include "core/util/storagepaths.h"
 #include "shell/marketshowrule.h"
 #include "shell/marketwidget.h"
-#include "temphome.h"
+#include "tests/support/temphome.h"
 #include "tests/shell/support/boxanswerer.h"
 #include "tests/shell/support/shellcontext.h"
 

@@ -11,8 +11,8 @@
 #include "shell/mainwidget.h"
 #include "shell/newloginwidget.h"
 #include "shell/timeerrorwidget.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 #include "tests/shell/support/ntpresponder.h"
 #include "tests/shell/support/shellcontext.h"
 

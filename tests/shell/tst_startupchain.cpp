@@ -10,8 +10,8 @@
 #include "shell/startupchain.h"
 #include "shell/updatesystemwidget.h"
 #include "core/context/contexttask.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 #include "tests/shell/support/chainrun.h"
 #include "tests/shell/support/shellcontext.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/context/contexttask.h"
 #include "shell/userwidget.h"
-#include "standin.h"
-#include "temphome.h"
+#include "tests/support/standin.h"
+#include "tests/support/temphome.h"
 #include "tests/shell/support/boxanswerer.h"
 #include "tests/shell/support/shellcontext.h"
 

@@ -3,7 +3,7 @@
 // request is still under way, it ends through its normal shut-down on SIGTERM and SIGINT, and a
 // second start hands over to the first. None of these leaves a crash report behind.
 
-#include "standin.h"
+#include "tests/support/standin.h"
 
 #include <QDir>
 #include <QFile>

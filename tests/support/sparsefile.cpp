@@ -1,4 +1,4 @@
-#include "sparsefile.h"
+#include "tests/support/sparsefile.h"
 
 #include <QFile>
 

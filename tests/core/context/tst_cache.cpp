@@ -242,6 +242,7 @@ private slots:
     void savedState();
     void framesAndList();
     void prepareRemovesTheLeftoversOnly();
+    void prepareBeforeTheRowIsStored();
     void finishedDownloadEndToEnd();
     void wrapRunsOffTheGuiThread();
     void failedWrapKeepsThePlainFile_data();
@@ -571,6 +572,24 @@ void TestCache::prepareRemovesTheLeftoversOnly()
     ContextTask::prepareCacheRecord("4050", QString(), dir + "third-4050.mp3", 1767225600000LL);
     QCOMPARE(rowOf("4050").at(7), dir + "third-4050.mp3");
     QCOMPARE(rowOf("4050").at(8), dir + "new-4050.title");
+}
+
+// The address can come back before the pool task that stores the lesson's row has run: the row is
+// written then with its paths, and the task's later insert (without paths) keeps them.
+void TestCache::prepareBeforeTheRowIsStored()
+{
+    const QString dir = cacheFolder();
+    ContextTaskTestAccess::addListed(lesson("4060", "1", 2, true, false));
+    ContextTask::addCacheRecord("4060", QString(), QString());
+    QCOMPARE(rowOf("4060"), QStringList());
+
+    ContextTask::prepareCacheRecord("4060", dir + "4060.title", dir + "4060.mp4", 0);
+    QCOMPARE(rowOf("4060").value(7), dir + "4060.mp4");
+    QCOMPARE(rowOf("4060").value(8), dir + "4060.title");
+
+    ContextTask::saveCacheRecord("4060", QString(), QString());
+    QCOMPARE(rowOf("4060").value(7), dir + "4060.mp4");
+    QCOMPARE(rowOf("4060").value(8), dir + "4060.title");
 }
 
 // The whole life of an entry: added, its row stored, its download started, finished and wrapped

@@ -74,6 +74,7 @@ private slots:
     void idleConnectionsComeBackInOrder();
     void givingBackTwiceOrInvalidChangesNothing();
     void unopenableDatabaseIsTriedAgain();
+    void writerWaitsOutALongLock();
 
 private:
     std::unique_ptr<TempHome> m_home;
@@ -273,6 +274,45 @@ void TestConnectionPool::unopenableDatabaseIsTriedAgain()
     QVERIFY(db.isOpen());
     QCOMPARE(db.connectionName(), QStringLiteral("connection-1"));
     ConnectionPool::closeConnection(db);
+}
+
+void TestConnectionPool::writerWaitsOutALongLock()
+{
+    // Another connection holds the file's write lock for longer than the driver's default wait
+    // of five seconds (a busy flush on a loaded machine); a writer waiting on it must still write
+    // once the lock goes, not give up and lose its row.
+    ConnectionPool::setUserId("u1");
+    SqliteDb().createTables();
+
+    const QString lockName = QStringLiteral("test-lock-holder");
+    QSemaphore locked;
+    bool wrote = false;
+    QThread* writer = nullptr;
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
+        holder.setDatabaseName(ConnectionPool::databasePath());
+        QVERIFY(holder.open());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec("begin exclusive"));
+
+        writer = QThread::create([&] {
+            locked.release();
+            wrote = SqliteDb().insertCourseInfo({ "c1", "55" });
+        });
+        writer->start();
+        QVERIFY(locked.tryAcquire(1, 10000));
+        // Held past the default wait, while the writer is blocked on it.
+        QThread::msleep(6000);
+        QVERIFY(writer->isRunning());
+        QVERIFY(lock.exec("commit"));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(lockName);
+
+    QVERIFY(writer->wait(30000));
+    delete writer;
+    QVERIFY(wrote);
+    QCOMPARE(SqliteDb().selectCourseLearnedSeconds("c1"), 55);
 }
 
 QTEST_GUILESS_MAIN(TestConnectionPool)

@@ -8,7 +8,7 @@
 #include "core/util/scramble.h"
 #include "core/util/storagepaths.h"
 #include "core/util/wiresettings.h"
-#include "standin.h"
+#include "tests/support/standin.h"
 
 #include <QDir>
 #include <QFile>

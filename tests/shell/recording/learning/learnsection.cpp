@@ -41,6 +41,11 @@ void LearnSection::setPlayerWidget(PlayerWidget* playerWidget)
     note(QStringLiteral("setPlayerWidget(%1)").arg(playerWidget ? "lesson window" : "none"));
 }
 
+void LearnSection::setLessonWindowLink(LessonWindowLink* link)
+{
+    note(QStringLiteral("setLessonWindowLink(%1)").arg(link ? "lesson window" : "none"));
+}
+
 void LearnSection::showCachePage()
 {
     note(QStringLiteral("showCachePage()"));

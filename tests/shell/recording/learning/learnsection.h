@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class LessonWindowLink;
 class PlayerWidget;
 
 class LearnSection : public QWidget
@@ -28,6 +29,7 @@ public:
     QStringList getClassWorkList() const;
     void restorePage();
     void setPlayerWidget(PlayerWidget* playerWidget);
+    void setLessonWindowLink(LessonWindowLink* link);
     void showCachePage();
 
 signals:

@@ -102,3 +102,13 @@ void PlayerWidget::slotTabButtonClicked(int index)
 {
     note(QStringLiteral("slotTabButtonClicked(%1)").arg(index));
 }
+
+int PlayerWidget::playerState() const
+{
+    return state.playerState;
+}
+
+void PlayerWidget::stopPlaying(bool clearList)
+{
+    note(QStringLiteral("stopPlaying(%1)").arg(clearList));
+}

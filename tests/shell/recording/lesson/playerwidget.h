@@ -24,6 +24,7 @@ public:
         bool catalogueList = false;
         bool homeworkList = false;
         QString currentItemId;
+        int playerState = 5;
     };
     static State state;
     int versionFlag() const { return m_versionFlag; }
@@ -36,6 +37,8 @@ public:
     bool isHomeworkList() const;
     void loadTodayList(int notice, const QStringList& ids, bool keepList);
     void pausePlayer();
+    int playerState() const;
+    void stopPlaying(bool clearList);
     void setDownloadButtonVisible(bool visible);
 
 signals:
