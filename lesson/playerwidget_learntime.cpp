@@ -174,8 +174,7 @@ void PlayerWidget::slotPlayProgressChange(int value, bool isBehind)
 
 void PlayerWidget::slotUpdateSqltimeout()
 {
-    ContextTask::flushLearnTime();
-    ContextTask::saveAllLearnedSeconds();
-    if (m_homeworkList.load())
-        ContextTask::saveWorkLearnedSeconds();
+    // Today's learning time, today's positions and, for a homework list, the homework's
+    // positions, in one transaction.
+    ContextTask::flushLearning(m_homeworkList.load());
 }

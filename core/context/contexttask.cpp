@@ -92,6 +92,12 @@ QMutex& ContextTask::learnTimeLock()
     return lock;
 }
 
+QMutex& ContextTask::flushLock()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
 ContextTask* ContextTask::instance()
 {
     ContextTask* context = g_context.loadAcquire();

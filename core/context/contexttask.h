@@ -17,6 +17,9 @@ Q_DECLARE_METATYPE(CourseDetailRow)
 
 class TaskPool;
 class ClassWorkMap;
+struct LearnDayRow;
+struct LearnFlushRows;
+struct WorkSecondsRow;
 class CourseRecord;
 class CacheRecord;
 template <typename T>
@@ -137,6 +140,10 @@ public:
     // WorkCourseInfo.
     static void saveAllLearnedSeconds();
     static void saveWorkLearnedSeconds();
+    // The lesson window's flush: what flushLearnTime, saveAllLearnedSeconds and (withHomework)
+    // saveWorkLearnedSeconds write, written together in one transaction. The result is
+    // flushLearnTime's.
+    static bool flushLearning(bool withHomework);
 
     // --- lesson media and course-ware ---
     // What a course-ware reply holds: a text (1, 2) or the address of a file (3 to 5).
@@ -414,6 +421,21 @@ private:
 
     static QMutex& contextLock();
     static QMutex& learnTimeLock();
+    // The flushes of the learning record run one at a time, so that none writes values older than
+    // those a flush before it wrote. Taken before the context lock and the learning-time lock,
+    // never after them.
+    static QMutex& flushLock();
+
+    // What a flush writes, copied under the lock that guards it: the days of learning time (takes
+    // the learning-time lock itself); under the context lock, today's lessons' positions with the
+    // bound user, and the homework lessons' positions (the length once learned) with whether each
+    // has just reached its length.
+    QList<LearnDayRow> copyLearnDays();
+    void copyCourseProgress(LearnFlushRows* rows);
+    QList<bool> copyWorkProgress(LearnFlushRows* rows);
+    // After the write: a homework lesson played to its length is learned when it has a row.
+    void markWorkLessonsLearned(const QList<WorkSecondsRow>& rows, const QList<qint64>& stored,
+                                const QList<bool>& reachedLength);
 
     TaskPool* taskPool = nullptr;
     GuardedMap<CourseRecord>* learnRecordMap = nullptr;

@@ -14,18 +14,6 @@
 
 #include <QMutexLocker>
 
-namespace {
-
-// Flushes run one at a time, so that no flush writes a copy of the map older than the one a flush
-// before it wrote. Taken before the learning-time lock, never after it.
-QMutex& flushOrder()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-} // namespace
-
 void ContextTask::loadTodayLearnSeconds()
 {
     const QString today = StoreClock::todayText();
@@ -49,19 +37,24 @@ void ContextTask::addLearnSeconds(qint64 seconds)
         self->learnTimeMap.insert(today, LearnDay { seconds, user });
 }
 
+QList<LearnDayRow> ContextTask::copyLearnDays()
+{
+    QList<LearnDayRow> days;
+    QMutexLocker lock(&learnTimeLock());
+    for (auto it = learnTimeMap.cbegin(); it != learnTimeMap.cend(); ++it)
+        days.append(LearnDayRow { it.key(), it->seconds, it->userId });
+    return days;
+}
+
 bool ContextTask::flushLearnTime()
 {
     ContextTask* self = instance();
-    QMutexLocker order(&flushOrder());
     // The map is copied under the learning-time lock and written without it: the lesson window
     // adds its seconds while the rows are written.
-    QList<LearnDayRow> days;
-    {
-        QMutexLocker lock(&learnTimeLock());
-        for (auto it = self->learnTimeMap.cbegin(); it != self->learnTimeMap.cend(); ++it)
-            days.append(LearnDayRow { it.key(), it->seconds, it->userId });
-    }
-    return SqliteDb().saveTodayLearn(days);
+    QMutexLocker order(&flushLock());
+    LearnFlushRows rows;
+    rows.days = self->copyLearnDays();
+    return SqliteDb().saveLearnFlush(rows).daysWritten;
 }
 
 void ContextTask::loadTodayTime()
@@ -90,7 +83,7 @@ void ContextTask::removeUploadedLearnDays(const QList<QStringList>& rows)
     ContextTask* self = instance();
     const QString today = StoreClock::todayText();
     // A flush that copied the map before the removal ends its write first.
-    QMutexLocker order(&flushOrder());
+    QMutexLocker order(&flushLock());
     QMutexLocker lock(&learnTimeLock());
     for (const QStringList& row : rows) {
         if (row.size() < 3)

@@ -78,14 +78,6 @@ Progress progressOf(const CourseRecord* record)
     return { record->getLearned(), record->getLearnedSeconds(), record->getCourseSeconds() };
 }
 
-// The flushes of the learned seconds run one at a time, so that no flush writes values older than
-// those a flush before it wrote. Taken before the context lock, never after it.
-QMutex& flushOrder()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
 } // namespace
 
 // --- today's list ---
@@ -336,71 +328,106 @@ qint64 ContextTask::readWorkSavedSeconds(const QString& zuoyeId, const QString& 
 
 // --- flushes (the lesson window's flush thread, every 2000 ms) ---
 
+void ContextTask::copyCourseProgress(LearnFlushRows* rows)
+{
+    rows->userId = ConnectionPool::userId();
+    for (const QString& id : learnRecordIds) {
+        Progress p;
+        if (!findIn(learnRecordMap, id, &p, progressOf))
+            continue;
+        // A learned lesson keeps its stored value until it has been played to its length.
+        if (p.learned && p.learnedSeconds < p.courseSeconds)
+            continue;
+        rows->courses.append({ id, p.learnedSeconds });
+    }
+}
+
+QList<bool> ContextTask::copyWorkProgress(LearnFlushRows* rows)
+{
+    QList<bool> reachedLength;
+    rows->userId = ConnectionPool::userId();
+    ClassWorkMap* works = classWorkMap;
+    if (!works)
+        return reachedLength;
+    for (const QString& zuoyeId : works->keys()) {
+        bool exists = false;
+        const QStringList lessonIds = works->withRecord(zuoyeId, [&exists](ClassWorkRecord* work) {
+            exists = work != nullptr;
+            return work ? work->getCourseIds() : QStringList();
+        });
+        if (!exists)
+            continue;
+        for (const QString& id : lessonIds) {
+            Progress p;
+            if (!findInWork(works, zuoyeId, id, &p, progressOf))
+                continue;
+            rows->works.append(WorkSecondsRow { id, zuoyeId, p.learned ? p.courseSeconds : p.learnedSeconds });
+            reachedLength.append(!p.learned && p.learnedSeconds >= p.courseSeconds);
+        }
+    }
+    return reachedLength;
+}
+
+void ContextTask::markWorkLessonsLearned(const QList<WorkSecondsRow>& rows, const QList<qint64>& stored,
+                                         const QList<bool>& reachedLength)
+{
+    QMutexLocker lock(&contextLock());
+    for (int i = 0; i < rows.size() && i < stored.size() && i < reachedLength.size(); ++i) {
+        if (!reachedLength.at(i) || stored.at(i) == -1)
+            continue;
+        bool done = false;
+        findInWork(classWorkMap, rows.at(i).workId, rows.at(i).courseId, &done, [](CourseRecord* r) {
+            r->setLearned(true);
+            return true;
+        });
+    }
+}
+
+// What to write is copied under the locks, which the lesson window takes on every tick; the rows
+// are written after they are released.
+
 void ContextTask::saveAllLearnedSeconds()
 {
     ContextTask* self = instance();
-    QMutexLocker order(&flushOrder());
-    // What to write is read under the context lock, which the lesson window takes on every tick;
-    // the rows are written after it is released, in one transaction.
-    QList<QPair<QString, qint64>> rows;
-    QString user;
+    QMutexLocker order(&flushLock());
+    LearnFlushRows rows;
     {
         QMutexLocker lock(&contextLock());
-        user = ConnectionPool::userId();
-        for (const QString& id : self->learnRecordIds) {
-            Progress p;
-            if (!findIn(self->learnRecordMap, id, &p, progressOf))
-                continue;
-            // A learned lesson keeps its stored value until it has been played to its length.
-            if (p.learned && p.learnedSeconds < p.courseSeconds)
-                continue;
-            rows.append({ id, p.learnedSeconds });
-        }
+        self->copyCourseProgress(&rows);
     }
-    SqliteDb().updateCourseLearnedSeconds(rows, user);
+    SqliteDb().saveLearnFlush(rows);
 }
 
 void ContextTask::saveWorkLearnedSeconds()
 {
     ContextTask* self = instance();
-    QMutexLocker order(&flushOrder());
-    // Each lesson's stored value is raised to what was learned (the length once it is learned).
-    // An unlearned lesson played to its length becomes learned, when it has a row.
-    QList<WorkSecondsRow> rows;
+    QMutexLocker order(&flushLock());
+    LearnFlushRows rows;
     QList<bool> reachedLength;
-    QString user;
     {
         QMutexLocker lock(&contextLock());
-        ClassWorkMap* works = self->classWorkMap;
-        if (!works)
-            return;
-        user = ConnectionPool::userId();
-        for (const QString& zuoyeId : works->keys()) {
-            bool exists = false;
-            const QStringList lessonIds = works->withRecord(zuoyeId, [&exists](ClassWorkRecord* work) {
-                exists = work != nullptr;
-                return work ? work->getCourseIds() : QStringList();
-            });
-            if (!exists)
-                continue;
-            for (const QString& id : lessonIds) {
-                Progress p;
-                if (!findInWork(works, zuoyeId, id, &p, progressOf))
-                    continue;
-                rows.append(WorkSecondsRow { id, zuoyeId, p.learned ? p.courseSeconds : p.learnedSeconds });
-                reachedLength.append(!p.learned && p.learnedSeconds >= p.courseSeconds);
-            }
-        }
+        reachedLength = self->copyWorkProgress(&rows);
     }
-    const QList<qint64> stored = SqliteDb().raiseWorkCourseLearnedSeconds(rows, user);
-    QMutexLocker lock(&contextLock());
-    for (int i = 0; i < rows.size() && i < stored.size(); ++i) {
-        if (!reachedLength.at(i) || stored.at(i) == -1)
-            continue;
-        bool done = false;
-        findInWork(self->classWorkMap, rows.at(i).workId, rows.at(i).courseId, &done, [](CourseRecord* r) {
-            r->setLearned(true);
-            return true;
-        });
+    const LearnFlushResult result = SqliteDb().saveLearnFlush(rows);
+    self->markWorkLessonsLearned(rows.works, result.storedWorkSeconds, reachedLength);
+}
+
+bool ContextTask::flushLearning(bool withHomework)
+{
+    ContextTask* self = instance();
+    QMutexLocker order(&flushLock());
+    LearnFlushRows rows;
+    rows.days = self->copyLearnDays();
+    QList<bool> reachedLength;
+    {
+        // One copy under one lock: today's and the homework's positions of the same user.
+        QMutexLocker lock(&contextLock());
+        self->copyCourseProgress(&rows);
+        if (withHomework)
+            reachedLength = self->copyWorkProgress(&rows);
     }
+    const LearnFlushResult result = SqliteDb().saveLearnFlush(rows);
+    if (withHomework)
+        self->markWorkLessonsLearned(rows.works, result.storedWorkSeconds, reachedLength);
+    return result.daysWritten;
 }

@@ -29,6 +29,25 @@ struct WorkSecondsRow
     qint64 seconds = 0;
 };
 
+// What one flush of the learning record writes: days of learning time (each under the user who
+// learned it), and for one user the learned seconds of today's lessons and of homework lessons.
+struct LearnFlushRows
+{
+    QList<LearnDayRow> days;
+    QString userId;
+    QList<QPair<QString, qint64>> courses;
+    QList<WorkSecondsRow> works;
+};
+
+// What one flush found: whether every day reached TodayLearn, and the stored value of each
+// homework row before the flush, in the order of the rows (-1 without a row, or when the flush
+// could not read it).
+struct LearnFlushResult
+{
+    bool daysWritten = false;
+    QList<qint64> storedWorkSeconds;
+};
+
 // Access to the local database "ZebTodayLearn.db". Made on the stack where needed; every
 // operation borrows a connection from the ConnectionPool for its own length. Values are always
 // bound, never pasted into statements. User-scoped statements bind the pool's bound user id.
@@ -90,19 +109,12 @@ public:
     bool insertCourseInfo(const QStringList& idAndSeconds);
     qint64 selectCourseLearnedSeconds(const QString& courseId);   // -1 without a row
     bool updateCourseLearnedSeconds(const QString& courseId, qint64 seconds);
-    // Every lesson's learned seconds where the stored value of the user's row differs, in one
-    // transaction; rows are only ever updated, never made.
-    void updateCourseLearnedSeconds(const QList<QPair<QString, qint64>>& rows, const QString& userId);
 
     // --- WorkCourseInfo ---
     // List: lesson id, learned seconds, homework id, homework-detail id.
     bool insertWorkCourseInfo(const QStringList& values);
     qint64 selectWorkCourseLearnedSeconds(const QString& courseId, const QString& workId);   // -1 without a row
     bool updateWorkCourseLearnedSeconds(const QString& courseId, const QString& workId, qint64 seconds);
-    // In one transaction, for each row of the user: the stored learned seconds (-1 without a
-    // row) in the order of the rows, and the stored value raised to the row's seconds where it
-    // is lower.
-    QList<qint64> raiseWorkCourseLearnedSeconds(const QList<WorkSecondsRow>& rows, const QString& userId);
 
     // --- CacheInfo (rows of the bound user) ---
     // 13 texts: courseId, gradeId, plateId, chapterName, name, coverUrl, wareType, playPath,
@@ -133,8 +145,6 @@ public:
     bool saveTodayLearn(qint64 seconds, const QString& date);   // the day's total of the bound user
     // The day's total of the given user, whoever is bound (a day is written under the user who learned it).
     bool saveTodayLearn(qint64 seconds, const QString& date, const QString& userId);
-    // Every day of the list under its own user, in the list's order, in one transaction.
-    bool saveTodayLearn(const QList<LearnDayRow>& days);   // true when every day was written
     QList<QStringList> selectOldTodayLearn();   // date, seconds, userId of rows before today
     // The same for one user only: the days that user's upload may send.
     QList<QStringList> selectOldTodayLearn(const QString& userId);
@@ -142,4 +152,10 @@ public:
     // Deletes exactly the listed rows (date, seconds, userId as selectOldTodayLearn lists them),
     // each by its date and user, and only while its date is before today.
     void deleteOldTodayLearn(const QList<QStringList>& rows);
+
+    // --- one flush of the learning record, in one transaction ---
+    // Each day into TodayLearn (made or updated); each of today's lessons into CourseInfo where
+    // its stored value differs (rows are only updated, never made); each homework lesson's stored
+    // value in WorkCourseInfo raised to the row's seconds where it is lower.
+    LearnFlushResult saveLearnFlush(const LearnFlushRows& rows);
 };

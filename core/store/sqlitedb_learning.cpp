@@ -46,21 +46,6 @@ bool SqliteDb::updateCourseLearnedSeconds(const QString& courseId, qint64 second
                       { { ":seconds", seconds }, { ":id", courseId }, { ":userId", ConnectionPool::userId() } });
 }
 
-void SqliteDb::updateCourseLearnedSeconds(const QList<QPair<QString, qint64>>& rows, const QString& user)
-{
-    if (rows.isEmpty())
-        return;
-    SqlStatement statement;
-    if (!statement.beginTransaction())
-        return;
-    for (const auto& row : rows) {
-        statement.exec(QStringLiteral("update CourseInfo set learnedseconds = :seconds "
-                                      "where id = :id and userId = :userId and learnedseconds is not :seconds"),
-                       { { ":seconds", row.second }, { ":id", row.first }, { ":userId", user } });
-    }
-    statement.commit();
-}
-
 bool SqliteDb::insertWorkCourseInfo(const QStringList& values)
 {
     if (values.size() < 4)
@@ -87,34 +72,6 @@ bool SqliteDb::updateWorkCourseLearnedSeconds(const QString& courseId, const QSt
                                      "where id = :id and userId = :userId and workID = :workId"),
                       { { ":seconds", seconds }, { ":id", courseId }, { ":userId", ConnectionPool::userId() },
                         { ":workId", workId } });
-}
-
-QList<qint64> SqliteDb::raiseWorkCourseLearnedSeconds(const QList<WorkSecondsRow>& rows, const QString& user)
-{
-    QList<qint64> stored;
-    if (rows.isEmpty())
-        return stored;
-    SqlStatement statement;
-    const bool inTransaction = statement.beginTransaction();
-    for (const WorkSecondsRow& row : rows) {
-        qint64 before = -1;
-        if (inTransaction
-            && statement.exec(QStringLiteral("select learnedseconds from WorkCourseInfo "
-                                             "where id = :id and userId = :userId and workID = :workId"),
-                              { { ":id", row.courseId }, { ":userId", user }, { ":workId", row.workId } })
-            && statement.next())
-            before = statement.value(0).toLongLong();
-        stored << before;
-        if (before == -1 || before >= row.seconds)
-            continue;
-        statement.exec(QStringLiteral("update WorkCourseInfo set learnedseconds = :seconds "
-                                      "where id = :id and userId = :userId and workID = :workId"),
-                       { { ":seconds", row.seconds }, { ":id", row.courseId }, { ":userId", user },
-                         { ":workId", row.workId } });
-    }
-    if (inTransaction)
-        statement.commit();
-    return stored;
 }
 
 int SqliteDb::selectTodayLearnSeconds(const QString& date, const QString& userId)
@@ -144,27 +101,6 @@ bool SqliteDb::saveTodayLearn(qint64 seconds, const QString& date, const QString
         ? QStringLiteral("insert into TodayLearn (date, learnedseconds, userId) values (:date, :seconds, :userId)")
         : QStringLiteral("update TodayLearn set learnedseconds = :seconds where date = :date and userId = :userId");
     return SqlStatement::write(sql, { { ":date", date }, { ":seconds", seconds }, { ":userId", user } });
-}
-
-bool SqliteDb::saveTodayLearn(const QList<LearnDayRow>& days)
-{
-    if (days.isEmpty())
-        return true;
-    SqlStatement statement;
-    if (!statement.beginTransaction())
-        return false;
-    bool all = true;
-    for (const LearnDayRow& day : days) {
-        const bool exists = statement.exec(QStringLiteral("select count(*) from TodayLearn "
-                                                          "where date = :date and userId = :userId"),
-                                           { { ":date", day.date }, { ":userId", day.userId } })
-            && statement.next() && statement.value(0).toLongLong() > 0;
-        const QString sql = exists
-            ? QStringLiteral("update TodayLearn set learnedseconds = :seconds where date = :date and userId = :userId")
-            : QStringLiteral("insert into TodayLearn (date, learnedseconds, userId) values (:date, :seconds, :userId)");
-        all = statement.exec(sql, { { ":date", day.date }, { ":seconds", day.seconds }, { ":userId", day.userId } }) && all;
-    }
-    return statement.commit() && all;
 }
 
 QList<QStringList> SqliteDb::selectOldTodayLearn()
@@ -197,4 +133,54 @@ void SqliteDb::deleteOldTodayLearn()
 {
     SqlStatement::run(QStringLiteral("delete from TodayLearn where date(date) < :selectTime"),
                       { { ":selectTime", StoreClock::todayText() } });
+}
+
+LearnFlushResult SqliteDb::saveLearnFlush(const LearnFlushRows& rows)
+{
+    LearnFlushResult result;
+    SqlStatement statement;
+    // One transaction: the flush's writes reach the disk together, once every flush.
+    if (!statement.beginTransaction()) {
+        for (int i = 0; i < rows.works.size(); ++i)
+            result.storedWorkSeconds << -1;
+        return result;
+    }
+    bool daysWritten = true;
+    for (const LearnDayRow& day : rows.days) {
+        const bool exists = statement.exec(QStringLiteral("select count(*) from TodayLearn "
+                                                          "where date = :date and userId = :userId"),
+                                           { { ":date", day.date }, { ":userId", day.userId } })
+            && statement.next() && statement.value(0).toLongLong() > 0;
+        const QString sql = exists
+            ? QStringLiteral("update TodayLearn set learnedseconds = :seconds where date = :date and userId = :userId")
+            : QStringLiteral("insert into TodayLearn (date, learnedseconds, userId) values (:date, :seconds, :userId)");
+        daysWritten = statement.exec(sql, { { ":date", day.date }, { ":seconds", day.seconds }, { ":userId", day.userId } })
+            && statement.rowsAffected() > 0 && daysWritten;
+    }
+    for (const auto& course : rows.courses) {
+        statement.exec(QStringLiteral("update CourseInfo set learnedseconds = :seconds "
+                                      "where id = :id and userId = :userId and learnedseconds is not :seconds"),
+                       { { ":seconds", course.second }, { ":id", course.first }, { ":userId", rows.userId } });
+    }
+    // All reads first, then all writes: each statement is prepared once for all rows.
+    for (const WorkSecondsRow& work : rows.works) {
+        qint64 before = -1;
+        if (statement.exec(QStringLiteral("select learnedseconds from WorkCourseInfo "
+                                          "where id = :id and userId = :userId and workID = :workId"),
+                           { { ":id", work.courseId }, { ":userId", rows.userId }, { ":workId", work.workId } })
+            && statement.next())
+            before = statement.value(0).toLongLong();
+        result.storedWorkSeconds << before;
+    }
+    for (int i = 0; i < rows.works.size(); ++i) {
+        const WorkSecondsRow& work = rows.works.at(i);
+        if (result.storedWorkSeconds.at(i) == -1 || result.storedWorkSeconds.at(i) >= work.seconds)
+            continue;
+        statement.exec(QStringLiteral("update WorkCourseInfo set learnedseconds = :seconds "
+                                      "where id = :id and userId = :userId and workID = :workId"),
+                       { { ":seconds", work.seconds }, { ":id", work.courseId }, { ":userId", rows.userId },
+                         { ":workId", work.workId } });
+    }
+    result.daysWritten = statement.commit() && daysWritten;
+    return result;
 }

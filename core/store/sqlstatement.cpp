@@ -35,8 +35,14 @@ bool SqlStatement::isValid() const
 
 bool SqlStatement::exec(const QString& sql, Bindings bindings)
 {
-    if (!isValid() || !m_query.prepare(sql))
+    if (!isValid())
         return false;
+    if (sql != m_preparedSql) {
+        m_preparedSql.clear();
+        if (!m_query.prepare(sql))
+            return false;
+        m_preparedSql = sql;
+    }
     for (const Binding& b : bindings)
         m_query.bindValue(QLatin1String(b.first), b.second);
     return m_query.exec();
@@ -67,11 +73,19 @@ QString SqlStatement::lastError() const
     return m_query.lastError().text();
 }
 
+int SqlStatement::rowsAffected() const
+{
+    return m_query.numRowsAffected();
+}
+
 bool SqlStatement::beginTransaction()
 {
     if (!isValid() || m_inTransaction)
         return false;
-    m_inTransaction = m_connection.database().transaction();
+    // Not QSqlDatabase::transaction(): its plain BEGIN takes no lock until the first statement,
+    // and a transaction that reads first can then fail its write without waiting.
+    QSqlQuery begin(m_connection.database());
+    m_inTransaction = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
     return m_inTransaction;
 }
 

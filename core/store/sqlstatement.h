@@ -30,7 +30,7 @@ public:
     bool isValid() const;
 
     // Prepares the statement, binds the named values and runs it. False without a connection or
-    // when the statement fails.
+    // when the statement fails. The same text run again in a row is not prepared again.
     bool exec(const QString& sql, Bindings bindings = {});
     bool next();
     QVariant value(int column) const;
@@ -39,11 +39,16 @@ public:
     void finish();
     // The driver's text for the last failed statement.
     QString lastError() const;
+    // The rows the last insert, update or delete changed.
+    int rowsAffected() const;
 
-    // A transaction on the borrowed connection: the statements run between begin and commit
-    // are written together (one journal write instead of one per statement). False without a
-    // connection or when the database refuses. A transaction not committed when the statement
-    // object ends is rolled back.
+    // A write transaction on the borrowed connection: the statements run between begin and
+    // commit are written together (one journal write instead of one per statement). It takes the
+    // write lock at its start ("BEGIN IMMEDIATE"), waiting out another writer through the busy
+    // time-out, so that a read inside it never has to be upgraded to a write later (an upgrade
+    // that can fail at once when another connection writes). False without a connection or when
+    // the database refuses. A transaction not committed when the statement object ends is
+    // rolled back.
     bool beginTransaction();
     bool commit();
     void rollback();
@@ -61,5 +66,6 @@ public:
 private:
     PooledConnection m_connection;   // declared first: outlives the query made on it
     QSqlQuery m_query;
+    QString m_preparedSql;
     bool m_inTransaction = false;
 };

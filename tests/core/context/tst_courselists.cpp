@@ -7,6 +7,7 @@
 #include "core/store/courserecord.h"
 #include "core/store/guardedmap.h"
 #include "core/store/sqlitedb.h"
+#include "core/store/storeclock.h"
 #include "core/util/storagepaths.h"
 #include "learning/store/classworkmap.h"
 #include "tests/core/context/common/contextfixture.h"
@@ -185,6 +186,7 @@ private slots:
     void saveAllLearnedSeconds_data();
     void saveAllLearnedSeconds();
     void saveWorkLearnedSeconds();
+    void flushLearningWritesTimeAndPositionsTogether();
 
 private:
     void emitList(bool ok, const QString& text, const QList<Row>& rows, int mode);
@@ -917,6 +919,34 @@ void TestCourseLists::saveWorkLearnedSeconds()
     ContextTask::saveWorkLearnedSeconds();
     QCOMPARE(db.selectWorkCourseLearnedSeconds("a", "zw1"), qint64(310));
     QCOMPARE(db.selectWorkCourseLearnedSeconds("b", "zw1"), qint64(300));
+}
+
+// The lesson window's flush: the day's learning time and today's positions always, the
+// homework's positions only for a homework list.
+void TestCourseLists::flushLearningWritesTimeAndPositionsTogether()
+{
+    QCOMPARE(Access::classWorkMap()->insert(homework("zf", { lesson("h", 300, 300, false) })), 1);
+    Access::learnRecordMap()->insert("t", lesson("t", 300, 80, false));
+    Access::setLearnRecordIds({ "t" });
+    SqliteDb db;
+    db.insertCourseInfo({ "t", "0" });
+    db.insertWorkCourseInfo({ "h", "10", "zf", "d1" });
+    const QString today = StoreClock::todayText();
+    const int before = db.selectTodayLearnSeconds(today, kUser);
+    ContextTask::addLearnSeconds(7);
+
+    QVERIFY(ContextTask::flushLearning(false));
+    QCOMPARE(db.selectTodayLearnSeconds(today, kUser), before + 7);
+    QCOMPARE(db.selectCourseLearnedSeconds("t"), qint64(80));
+    QCOMPARE(db.selectWorkCourseLearnedSeconds("h", "zf"), qint64(10));
+    Access::setCurrentZuoyeId("zf");
+    QVERIFY(!ContextTask::isWorkCourseLearned("h"));
+
+    QVERIFY(ContextTask::flushLearning(true));
+    QCOMPARE(db.selectWorkCourseLearnedSeconds("h", "zf"), qint64(300));
+    QVERIFY(ContextTask::isWorkCourseLearned("h"));
+    Access::setLearnRecordIds({});
+    Access::learnRecordMap()->remove("t");
 }
 
 int main(int argc, char** argv)

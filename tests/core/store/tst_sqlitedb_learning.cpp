@@ -38,6 +38,9 @@ private slots:
     void oldDaysOfAllUsersAreListedAndDeleted();
     void oldDaysOfOneUserAreListedAndDeletedExactly();
     void writersOnSeveralThreadsLoseNothing();
+    void learnFlushWritesEveryTableTogether();
+    void learnFlushSaysWhenADayMissedTheTable();
+    void learnFlushWaitsForAnotherWriter();
 
 private:
     std::unique_ptr<StoreTestDb> m_db;
@@ -260,6 +263,86 @@ void TestSqliteDbLearning::writersOnSeveralThreadsLoseNothing()
     QCOMPARE(m_db->rows("select count(*) from CourseInfo where learnedseconds >= 1000").value(0).value(0).toInt(),
              threads * perThread);
     QCOMPARE(db.selectTodayLearnSeconds("2024-05-20", "u1"), perThread - 1);
+}
+
+
+namespace {
+
+// Two days of two users, two of today's lessons (one without a row, one of another user) and
+// three homework lessons (lower, higher, without a row), as one flush of u1 gives them.
+LearnFlushRows flushOfU1()
+{
+    LearnFlushRows rows;
+    rows.days = { { "2024-05-19", 70, "u2" }, { "2024-05-20", 180, "u1" } };
+    rows.userId = "u1";
+    rows.courses = { { "c1", 125 }, { "c2", 40 }, { "c3", 9 } };
+    rows.works = { { "h1", "w1", 300 }, { "h2", "w1", 20 }, { "h3", "w1", 50 } };
+    return rows;
+}
+
+} // namespace
+
+void TestSqliteDbLearning::learnFlushWritesEveryTableTogether()
+{
+    SqliteDb db;
+    db.saveTodayLearn(60, "2024-05-20");   // updated; u2's day is made
+    db.insertCourseInfo({ "c1", "0" });
+    db.insertCourseInfo({ "c2", "40" });
+    SqliteDb::setUserId("u2");
+    db.insertCourseInfo({ "c3", "1" });   // another user's row of the same lesson
+    SqliteDb::setUserId("u1");
+    db.insertWorkCourseInfo({ "h1", "100", "w1", "d1" });
+    db.insertWorkCourseInfo({ "h2", "90", "w1", "d2" });
+
+    const LearnFlushResult result = db.saveLearnFlush(flushOfU1());
+    QVERIFY(result.daysWritten);
+    QCOMPARE(result.storedWorkSeconds, (QList<qint64> { 100, 90, -1 }));
+    QCOMPARE(m_db->rows("select date, learnedseconds, userId from TodayLearn order by date"),
+             (QList<QVariantList> { { "2024-05-19", 70, "u2" }, { "2024-05-20", 180, "u1" } }));
+    QCOMPARE(m_db->rows("select id, learnedseconds, userId from CourseInfo order by id, userId"),
+             (QList<QVariantList> { { "c1", 125, "u1" }, { "c2", 40, "u1" }, { "c3", 1, "u2" } }));
+    // Raised where lower only; no row is made.
+    QCOMPARE(m_db->rows("select id, learnedseconds from WorkCourseInfo order by id"),
+             (QList<QVariantList> { { "h1", 300 }, { "h2", 90 } }));
+}
+
+void TestSqliteDbLearning::learnFlushSaysWhenADayMissedTheTable()
+{
+    SqliteDb db;
+    QVERIFY(db.saveTodayLearn(60, "2024-05-20"));
+    db.insertCourseInfo({ "c1", "0" });
+    QVERIFY(m_db->exec("create trigger refuse_insert before insert on TodayLearn "
+                       "begin select raise(abort, 'refused'); end"));
+    const LearnFlushResult result = db.saveLearnFlush(flushOfU1());
+    QVERIFY(!result.daysWritten);
+    // The refused day takes nothing else with it.
+    QCOMPARE(m_db->rows("select date, learnedseconds, userId from TodayLearn"),
+             (QList<QVariantList> { { "2024-05-20", 180, "u1" } }));
+    QCOMPARE(db.selectCourseLearnedSeconds("c1"), qint64(125));
+}
+
+// The flush reads before it writes. While another connection holds the write lock, it waits
+// for it (the busy time-out) instead of failing its first write, and everything is written.
+void TestSqliteDbLearning::learnFlushWaitsForAnotherWriter()
+{
+    SqliteDb db;
+    db.insertCourseInfo({ "c1", "0" });
+    db.insertWorkCourseInfo({ "h1", "100", "w1", "d1" });
+    QVERIFY(m_db->exec("begin immediate"));
+    QVERIFY(m_db->exec("update CourseInfo set learnedseconds = 5 where id = 'c1'"));
+
+    LearnFlushResult result;
+    std::unique_ptr<QThread> flusher(QThread::create([&result] { result = SqliteDb().saveLearnFlush(flushOfU1()); }));
+    flusher->start();
+    // Long enough for the flush to reach the lock, well inside the busy time-out.
+    QThread::msleep(300);
+    QVERIFY(m_db->exec("commit"));
+    QVERIFY(flusher->wait(30000));
+    QVERIFY(result.daysWritten);
+    QCOMPARE(result.storedWorkSeconds, (QList<qint64> { 100, -1, -1 }));
+    QCOMPARE(db.selectCourseLearnedSeconds("c1"), qint64(125));
+    QCOMPARE(db.selectWorkCourseLearnedSeconds("h1", "w1"), qint64(300));
+    QCOMPARE(db.selectTodayLearnSeconds("2024-05-20", "u1"), 180);
 }
 
 QTEST_GUILESS_MAIN(TestSqliteDbLearning)
