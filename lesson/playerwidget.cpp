@@ -517,10 +517,3 @@ void PlayerWidget::takeFocus()
     activateWindow();
     setFocus(Qt::OtherFocusReason);
 }
-
-int PlayerWidget::playerState() const
-{
-    return 5;
-}
-
-void PlayerWidget::stopPlaying(bool) {}
