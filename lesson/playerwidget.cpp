@@ -464,8 +464,13 @@ void PlayerWidget::slotSysBarButtonClicked() {}
 
 void PlayerWidget::pausePlayer()
 {
+    PlayerWindow* window = playerWindow();
+    // A paused lesson stays paused: libvlc's pause would resume it.
+    if (window->state() == PlayerThread::Paused)
+        return;
     m_pauseRequested = true;
-    playerWindow()->pause();
+    if (window->state() == PlayerThread::Playing)
+        window->pause();
 }
 
 void PlayerWidget::slotEnablePlayerLabelVlc()

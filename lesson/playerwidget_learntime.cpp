@@ -87,10 +87,12 @@ void PlayerWidget::reactToState(int state, bool heartbeatOnStop)
     case PlayerThread::Playing:
         if (!m_playSecondsTimer->isActive())
             m_playSecondsTimer->start();
-        // The own engine reports playing as soon as it takes a request, before its file is
-        // open, and cannot be paused yet: the request then waits for the next report.
-        if (m_pauseRequested && playerWindow()->pause())
-            m_pauseRequested = false;
+        // A pause asked for before the engine could take it. Both engines report playing before
+        // they can pause (the own engine as soon as it takes a request, libvlc while it opens
+        // the file, where its pause does nothing): only what truly plays is paused, and the
+        // request is done when the engine reports the pause.
+        if (m_pauseRequested && playerWindow()->state() == PlayerThread::Playing)
+            playerWindow()->pause();
         break;
     case PlayerThread::Paused:
         m_playSecondsTimer->stop();

@@ -3,6 +3,7 @@
 // navigation buttons (start, next, replay, close).
 #include "lesson/playerwidget.h"
 
+#include "ZebPlayer/temporarycopies.h"
 #include "ZebPlayer/windows/playerwindow.h"
 #include "core/context/contexttask.h"
 #include "lesson/loadwidget.h"
@@ -157,6 +158,10 @@ void PlayerWidget::beginListLoading()
 void PlayerWidget::stopPlaying(bool clearList)
 {
     playerWindow()->stop(false);
+    // The cache view stops the lesson because its cached files go: so does the plain copy that
+    // plays (libvlc never removes it; the own engine would once its stop is through).
+    if (m_playingCachedCopy)
+        TemporaryCopies::removeIfRegistered(m_currentUrl);
     if (clearList) {
         m_sidePanel->listWidget()->clear();
         m_courseIds.clear();

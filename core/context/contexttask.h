@@ -427,9 +427,9 @@ private:
     static QMutex& flushLock();
 
     // What a flush writes, copied under the lock that guards it: the days of learning time (takes
-    // the learning-time lock itself); under the context lock, today's lessons' positions with the
-    // bound user, and the homework lessons' positions (the length once learned) with whether each
-    // has just reached its length.
+    // the learning-time lock itself); with the context lock held by the caller, today's lessons'
+    // positions with the bound user, and the homework lessons' positions (the length once
+    // learned) with whether each has just reached its length.
     QList<LearnDayRow> copyLearnDays();
     void copyCourseProgress(LearnFlushRows* rows);
     QList<bool> copyWorkProgress(LearnFlushRows* rows);

@@ -258,7 +258,8 @@ void TestLearningTab::cachePage()
     tiles = rowsOf<DownLoadListWidget>(section(), "listWidget_downLoad");
     QCOMPARE(tiles.size(), 4);
 
-    // The questions, declined.
+    // The questions, declined, while the lesson window plays the cache list.
+    QTRY_VERIFY_WITH_TIMEOUT(lessonWindow->playerState() == 3 || lessonWindow->playerState() == 4, 20000);
     BoxAnswerer boxes;
     boxes.setBeforeAnswer([&](MessageDialog*) {
         QVERIFY(save(boxes.count() == 1 ? QStringLiteral("cache_delete") : QStringLiteral("cache_clear")));
@@ -269,7 +270,7 @@ void TestLearningTab::cachePage()
     button(section()->learnDownWidget(), "pushButton_allClear")->click();
     QCOMPARE(boxes.count(), 2);
     QCOMPARE(boxes.seen().at(0).mainText, QStringLiteral("您确认要删除该缓存课程吗？"));
-    QCOMPARE(boxes.seen().at(1).mainText, QStringLiteral("您确认要清除所有缓存课程吗？"));
+    QCOMPARE(boxes.seen().at(1).mainText, QStringLiteral("缓存课程正在播放，您确认要清除所有缓存课程吗？"));
     QCOMPARE(rowsOf<DownLoadListWidget>(section(), "listWidget_downLoad").size(), 4);
 
     // Cleared: nothing left, in the folder, the table or on the page.
@@ -297,6 +298,8 @@ void TestLearningTab::clearCacheDialog()
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.resize(bytes);
     };
+    // The intro picture of the lesson played on the cache page goes first.
+    QVERIFY(ContextTask::clearVideoCache());
     QVERIFY(place(ContextTask::getAudioCachePath() + "a.mp3", 1536));
     QVERIFY(place(ContextTask::getVideoCachePath() + "v.mp4", 5 * 1024 * 1024));
     QVERIFY(place(ContextTask::getPicCachePath() + "p.png", 1100));

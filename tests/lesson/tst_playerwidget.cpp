@@ -112,6 +112,7 @@ private slots:
     void twoQuickClicksPlayTheSecond();
     void missingCachedCopyIsPurged();
     void missingOnlineFileDeletesNothing();
+    void stopForTheCacheRemovesThePlainCopy();
 
     // Pauses, cache dialog, logout and close.
     void pauseRequests_data();
@@ -130,6 +131,8 @@ private:
     // Waits until the lesson file plays (not its intro) at or beyond a second.
     bool waitForLesson(qint64 atLeast = 0, int ms = kStartMs);
     QString lessonAddress() const;
+    // Lesson id finished in the cache, its plain file at plain (wrapped, the plain file removed).
+    bool cacheLesson(const QString& id, const QString& plain);
     PlayerWindow* player() const { return m_window->playerWindow(); }
     int heartbeats(const QString& id) const;
     int addressRequests(const QString& id) const;
@@ -834,17 +837,24 @@ void TestPlayerWidget::twoQuickClicksPlayTheSecond()
     QVERIFY(ContextTask::getLearnedSeconds(second) >= 14);
 }
 
-void TestPlayerWidget::missingCachedCopyIsPurged()
+bool TestPlayerWidget::cacheLesson(const QString& id, const QString& plain)
 {
-    // Lesson 800102 finished in the cache, its ".zeb" file made from the stand-in's audio.
-    const QString id = QStringLiteral("800102");
-    const QString plain = ContextTask::getCacheFilesPath() + "gone-800102.mp3";
+    // Finished in the cache, its ".zeb" file made from the stand-in's audio.
     QFile::remove(plain + ".zeb");
-    QVERIFY(QFile::copy(StandIn::shared().workdir() + "/media/audio.mp3", plain));
-    QCOMPARE(wrapZebFile(plain.toStdString(), (plain + ".zeb").toStdString()), 0);
+    if (!QFile::copy(StandIn::shared().workdir() + "/media/audio.mp3", plain)
+        || wrapZebFile(plain.toStdString(), (plain + ".zeb").toStdString()) != 0)
+        return false;
     QFile::remove(plain);
     ContextTask::addCacheRecord(id, QString(), plain + ".zeb");
     ContextTask::setCacheState(id, 3);
+    return true;
+}
+
+void TestPlayerWidget::missingCachedCopyIsPurged()
+{
+    const QString id = QStringLiteral("800102");
+    const QString plain = ContextTask::getCacheFilesPath() + "gone-800102.mp3";
+    QVERIFY(cacheLesson(id, plain));
     m_removePlainCopy = true;
     QSignalSpy purged(m_window.get(), &PlayerWidget::sigDeleteCacheById);
     const int before = addressRequests(id);
@@ -855,6 +865,22 @@ void TestPlayerWidget::missingCachedCopyIsPurged()
     QTRY_COMPARE(addressRequests(id), before + 1);
     QVERIFY(waitForLesson(0));
     QVERIFY(lessonAddress().startsWith("http://"));
+}
+
+// The cache view stops the lesson window when the cached files go: the plain copy it plays goes
+// with them, whichever engine plays it.
+void TestPlayerWidget::stopForTheCacheRemovesThePlainCopy()
+{
+    const QString id = QStringLiteral("800102");
+    const QString plain = ContextTask::getCacheFilesPath() + "kept-800102.mp3";
+    QVERIFY(cacheLesson(id, plain));
+    loadList(Today, id);
+    QVERIFY(waitForLesson(0));
+    QCOMPARE(lessonAddress(), plain);
+    QVERIFY(QFileInfo::exists(plain));
+    m_window->stopPlaying(true);
+    QVERIFY(!QFileInfo::exists(plain));
+    QVERIFY(QFileInfo::exists(plain + ".zeb"));
 }
 
 void TestPlayerWidget::missingOnlineFileDeletesNothing()
@@ -878,6 +904,7 @@ void TestPlayerWidget::pauseRequests_data()
     QTest::addColumn<bool>("paused");
     QTest::newRow("while the lesson plays") << "playing" << true;
     QTest::newRow("while the chosen lesson loads") << "loading" << true;
+    QTest::newRow("while the lesson is paused already") << "paused" << true;
     QTest::newRow("before another lesson is chosen") << "idle" << false;
     QTest::newRow("before the start page's button") << "start page" << false;
 }
@@ -892,6 +919,14 @@ void TestPlayerWidget::pauseRequests()
         loadList(Today, id);
         QVERIFY(waitForLesson(1));
         m_window->pausePlayer();
+    } else if (when == "paused") {
+        loadList(Today, id);
+        QVERIFY(waitForLesson(1));
+        m_window->pausePlayer();
+        QTRY_COMPARE_WITH_TIMEOUT(player()->state(), int(PlayerThread::Paused), kStartMs);
+        m_window->pausePlayer();
+        // A second request must not resume it: it would within this second.
+        QTest::qWait(1000);
     } else if (when == "loading") {
         loadList(Today, id);
         m_window->pausePlayer();
@@ -905,11 +940,12 @@ void TestPlayerWidget::pauseRequests()
         player()->form().pushButton->click();
     }
     if (paused) {
-        // Paused as soon as it plays: its intro, or the lesson itself.
+        // Paused as soon as it plays: its intro, or the lesson itself; the request is done once
+        // the engine's report of the pause has arrived.
         QTRY_VERIFY_WITH_TIMEOUT(player()->state() == PlayerThread::Paused
-                                     && m_window->courseUrls().contains(player()->currentPath()),
+                                     && m_window->courseUrls().contains(player()->currentPath())
+                                     && !m_window->isPauseRequested(),
                                  kStartMs);
-        QVERIFY(!m_window->isPauseRequested());
     } else {
         QVERIFY(waitForLesson(2));
     }

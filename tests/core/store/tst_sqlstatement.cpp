@@ -16,6 +16,9 @@ private slots:
     void cleanup() { m_db.reset(); }
 
     void statementsRunInTurnOnOneBorrow();
+    void sameStatementRunsAgainWithNewValues();
+    void transactionIsCommittedOrRolledBack_data();
+    void transactionIsCommittedOrRolledBack();
     void firstValueFallsBackOnlyWithoutARow_data();
     void firstValueFallsBackOnlyWithoutARow();
     void writeSaysWhetherARowChanged_data();
@@ -52,6 +55,58 @@ void TestSqlStatement::statementsRunInTurnOnOneBorrow()
     QCOMPARE(SqlStatement::columnTexts("select k from t order by k"), (QStringList { "null", "one", "three", "two" }));
     QCOMPARE(SqlStatement::columnTexts("select k, v from t where v < 3 order by v", {}, 1), (QStringList { "1", "2" }));
     QCOMPARE(SqlStatement::columnTexts("select nosuch from t"), QStringList());
+}
+
+void TestSqlStatement::sameStatementRunsAgainWithNewValues()
+{
+    SqlStatement statement;
+    const QString select = QStringLiteral("select k from t where v = :v");
+    QVERIFY(statement.exec(select, { { ":v", 1 } }));
+    QVERIFY(statement.next());
+    QCOMPARE(statement.value(0).toString(), QStringLiteral("one"));
+    // Run again before its rows are read to the end: the new values' rows only.
+    QVERIFY(statement.exec(select, { { ":v", 2 } }));
+    QVERIFY(statement.next());
+    QCOMPARE(statement.value(0).toString(), QStringLiteral("two"));
+    QVERIFY(!statement.next());
+
+    const QString insert = QStringLiteral("insert into t (k, v) values (:k, :v)");
+    QVERIFY(statement.exec(insert, { { ":k", "four" }, { ":v", 4 } }));
+    QVERIFY(!statement.exec(insert, { { ":k", "one" }, { ":v", 9 } }));   // key taken
+    QVERIFY(statement.exec(insert, { { ":k", "five" }, { ":v", 5 } }));
+    QCOMPARE(statement.rowsAffected(), 1);
+    QCOMPARE(SqlStatement::columnTexts("select v from t where k in ('one', 'four', 'five') order by v"),
+             (QStringList { "1", "4", "5" }));
+}
+
+void TestSqlStatement::transactionIsCommittedOrRolledBack_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("committed") << "commit" << QStringList { "four", "null", "one", "two" };
+    QTest::newRow("rolled back") << "rollback" << QStringList { "null", "one", "two" };
+    QTest::newRow("left open") << "none" << QStringList { "null", "one", "two" };
+}
+
+void TestSqlStatement::transactionIsCommittedOrRolledBack()
+{
+    QFETCH(QString, end);
+    QFETCH(QStringList, keys);
+    {
+        SqlStatement statement;
+        QVERIFY(statement.beginTransaction());
+        QVERIFY(!statement.beginTransaction());   // one at a time
+        QVERIFY(statement.exec("insert into t values ('four', 4)"));
+        if (end == "commit")
+            QVERIFY(statement.commit());
+        else if (end == "rollback")
+            statement.rollback();
+    }
+    QCOMPARE(SqlStatement::columnTexts("select k from t order by k"), keys);
+    // The borrow given back is usable for the next transaction.
+    SqlStatement next;
+    QVERIFY(next.beginTransaction());
+    QVERIFY(next.commit());
 }
 
 void TestSqlStatement::firstValueFallsBackOnlyWithoutARow_data()
