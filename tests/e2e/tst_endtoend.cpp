@@ -149,9 +149,9 @@ private:
 
     // The control bar's played time in seconds; -1 when it shows none.
     int playedSeconds() { return clockSeconds(textOf(kLesson + QStringLiteral("/label_currenttime"))); }
-    // Waits until the lesson window's control bar has counted `seconds` more than when the wait
-    // began (the lesson titled `title` playing, its length `length`); adds what it saw to
-    // m_seenPlaying.
+    // Waits until the lesson window's control bar, showing the one-minute lesson titled `title`,
+    // has counted `seconds` more than when the wait began, and the video area shows a picture;
+    // adds the seconds it saw to m_seenPlaying.
     void watchPlaying(const QString& title, int seconds);
     // Opens the cache page through the title bar's cache button.
     void openCachePage();
