@@ -17,6 +17,9 @@ bool AudioThread::watchesDevices()
 
 void AudioThread::run()
 {
+    // SDL keeps per-thread data (its error text) that it frees itself only in threads it made;
+    // this thread is Qt's, so it hands that data back on every way out.
+    struct SdlThreadData { ~SdlThreadData() { SDL_TLSCleanup(); } } sdlThreadData;
     while (m_engine && !m_engine->isQuitRequested()) {
         const int count = SDL_GetNumAudioDevices(0);
         if (count != m_lastCount) {

@@ -384,6 +384,9 @@ void PlayerThread::closeAudioDevice()
 
 void PlayerThread::run()
 {
+    // SDL keeps per-thread data (its error text) that it frees itself only in threads it made;
+    // this thread is Qt's, so it hands that data back on every way out.
+    struct SdlThreadData { ~SdlThreadData() { SDL_TLSCleanup(); } } sdlThreadData;
     if (AudioThread::watchesDevices()) {
         ZLOG << "start audio thread";
         audioThread = new AudioThread(this);

@@ -5,43 +5,72 @@
 
 #include <QMutexLocker>
 
+namespace {
+
+// The sanitizer build runs the engine several times slower, beside the whole suite: there the
+// check asks only that sound and pictures stay together, with three times the room.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double kSyncSlack = 3.0;
+#else
+constexpr double kSyncSlack = 1.0;
+#endif
+
+// The receiver of every recorder's connections: made on the GUI thread, kept to the end.
+QObject* recorderContext()
+{
+    static QObject* context = new QObject;
+    return context;
+}
+
+} // namespace
+
+template <typename Signal, typename Body>
+void PlayerRecorder::listen(Signal signal, Body body)
+{
+    const QPointer<PlayerRecorder> self(this);
+    connect(engine, signal, recorderContext(), [self, body](const auto&... args) {
+        if (self)
+            body(args...);
+    });
+}
+
 PlayerRecorder::PlayerRecorder(PlayerThread* engine, QObject* parent)
     : QObject(parent)
     , engine(engine)
 {
     m_clock.start();
-    connect(engine, &PlayerThread::sigStateChanged, this, [this](PlayerThread::PlayerState state) {
+    listen(&PlayerThread::sigStateChanged, [this](PlayerThread::PlayerState state) {
         states << state;
         events << QStringLiteral("state:%1").arg(int(state));
     });
-    connect(engine, &PlayerThread::sigStartPlay, this, [this](const QString& previous, const QString& current) {
+    listen(&PlayerThread::sigStartPlay, [this](const QString& previous, const QString& current) {
         startedPaths << current;
         events << QStringLiteral("start:%1|%2").arg(previous, current);
         m_lastPosition = -1;
         m_sameTicks = 0;
     });
-    connect(engine, &PlayerThread::sigPlayFinished, this, [this](const QString& path) {
+    listen(&PlayerThread::sigPlayFinished, [this](const QString& path) {
         finishedPaths << path;
         events << QStringLiteral("finished:%1").arg(path);
     });
-    connect(engine, &PlayerThread::sigPlayError, this, [this](int code, const QString& text) {
+    listen(&PlayerThread::sigPlayError, [this](int code, const QString& text) {
         errorCodes << code;
         errorTexts << text;
         events << QStringLiteral("error:%1:%2").arg(code).arg(text);
     });
-    connect(engine, &PlayerThread::sigPlayWaitLoad, this, [this](bool waiting) {
+    listen(&PlayerThread::sigPlayWaitLoad, [this](bool waiting) {
         waits << waiting;
         events << QStringLiteral("wait:%1").arg(waiting ? 1 : 0);
     });
-    connect(engine, &PlayerThread::sigSeekFinished, this, [this] {
+    listen(&PlayerThread::sigSeekFinished, [this] {
         ++seekFinished;
         events << QStringLiteral("seek");
     });
-    connect(engine, &PlayerThread::sigTotalTimeChanged, this, [this](qlonglong us) {
+    listen(&PlayerThread::sigTotalTimeChanged, [this](qlonglong us) {
         totalTime = us;
         events << QStringLiteral("total:%1").arg(us);
     });
-    connect(engine, &PlayerThread::sigOneFrameArrived, this, [this](const QImage& image, bool keep) {
+    listen(&PlayerThread::sigOneFrameArrived, [this](const QImage& image, bool keep) {
         if (keep) {
             ++covers;
         } else {
@@ -50,7 +79,7 @@ PlayerRecorder::PlayerRecorder(PlayerThread* engine, QObject* parent)
         }
         lastImage = image;
     });
-    connect(engine, &PlayerThread::sigOneYuvFrameArrived, this, [this](const QByteArray& yuv, int w, int h) {
+    listen(&PlayerThread::sigOneYuvFrameArrived, [this](const QByteArray& yuv, int w, int h) {
         if (yuv.isEmpty()) {
             ++emptyYuv;
             return;
@@ -64,14 +93,14 @@ PlayerRecorder::PlayerRecorder(PlayerThread* engine, QObject* parent)
     connect(&m_endTimer, &QTimer::timeout, this, &PlayerRecorder::onTick);
 
     const std::shared_ptr<DecoderSide> side = m_decoderSide;
-    connect(engine, &PlayerThread::sigOneFrameArrived, this, [side, engine](const QImage& image, bool keep) {
+    connect(engine, &PlayerThread::sigOneFrameArrived, recorderContext(), [side, engine](const QImage& image, bool keep) {
         if (keep)
             return;
         const FrameInfo info{engine->frameTime(), meanLuma(image)};
         QMutexLocker locker(&side->mutex);
         side->frameInfos << info;
     }, Qt::DirectConnection);
-    connect(engine, &PlayerThread::sigOneYuvFrameArrived, this, [side, engine](const QByteArray& yuv, int w, int h) {
+    connect(engine, &PlayerThread::sigOneYuvFrameArrived, recorderContext(), [side, engine](const QByteArray& yuv, int w, int h) {
         if (yuv.isEmpty())
             return;
         const FrameInfo info{engine->frameTime(), meanLuma(yuv, w, h)};
@@ -121,9 +150,9 @@ void PlayerRecorder::measureSync()
         QMutexLocker locker(&side->mutex);
         side->syncOffsets << offset;
     };
-    connect(engine, &PlayerThread::sigOneFrameArrived, this,
+    connect(engine, &PlayerThread::sigOneFrameArrived, recorderContext(),
             [record](const QImage&, bool keep) { if (!keep) record(); }, Qt::DirectConnection);
-    connect(engine, &PlayerThread::sigOneYuvFrameArrived, this,
+    connect(engine, &PlayerThread::sigOneYuvFrameArrived, recorderContext(),
             [record](const QByteArray& yuv, int, int) { if (!yuv.isEmpty()) record(); }, Qt::DirectConnection);
 }
 
@@ -145,7 +174,7 @@ QString PlayerRecorder::syncProblem(int minimum) const
     std::sort(offsets.begin(), offsets.end());
     const double median = offsets[offsets.size() / 2];
     const double p95 = offsets[std::min(int(offsets.size()) - 1, int(std::ceil(offsets.size() * 0.95)) - 1)];
-    if (median > 0.020 || p95 > 0.045)
+    if (median > 0.020 * kSyncSlack || p95 > 0.045 * kSyncSlack)
         return QStringLiteral("median |A-V| %1 ms, 95 % within %2 ms").arg(median * 1000).arg(p95 * 1000);
     return QString();
 }

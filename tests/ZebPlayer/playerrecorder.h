@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QVector>
@@ -73,6 +74,12 @@ public:
 
 private:
     void onTick();
+    // Connects an engine signal to a body run on the GUI thread while this recorder lives. The
+    // connection's receiver is one object that lives as long as the program, never the recorder:
+    // a recorder can go while the engine's threads still report, and taking the receiver of a
+    // queued connection away from under a signal being sent on another thread leaks the slot.
+    template <typename Signal, typename Body>
+    void listen(Signal signal, Body body);
 
     QElapsedTimer m_clock;
     QTimer m_endTimer;

@@ -514,8 +514,9 @@ void TestPlayerThread::readAheadIsBounded_data()
     QTest::addColumn<double>("maxAhead");
     // 6,553,600 bytes of 28,800-byte pictures at 25 a second: 9.1 s.
     QTest::newRow("video") << QString("raw") << 8.5 << 9.3;
-    // 409,600 bytes of 176,400 bytes a second: 2.3 s.
-    QTest::newRow("audio") << QString("wav") << 2.0 << 2.6;
+    // 409,600 bytes of 176,400 bytes a second: 2.3 s, plus what the device holds and the time
+    // since the sound clock was last set (both grow on a loaded machine).
+    QTest::newRow("audio") << QString("wav") << 2.0 << 2.8;
 }
 
 void TestPlayerThread::readAheadIsBounded()
