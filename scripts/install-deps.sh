@@ -11,7 +11,7 @@ packages=(
   libmupdf-dev libmujs-dev libharfbuzz-dev libfreetype-dev libopenjp2-7-dev libjpeg-dev
   libjbig2dec0-dev libgumbo-dev zlib1g-dev mupdf-tools
   libqrencode-dev zbar-tools libglu1-mesa-dev freeglut3-dev libsodium-dev
-  xvfb xauth libgl1-mesa-dri mesa-utils fonts-noto-cjk python3 pkg-config cmake g++ make
+  xvfb xauth xdotool libgl1-mesa-dri mesa-utils fonts-noto-cjk python3 pkg-config cmake g++ make
 )
 
 missing=()

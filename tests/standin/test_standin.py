@@ -980,6 +980,37 @@ class HomeSitesTest(StandInTestCase):
         self.assertEqual(sorted(data), ["grade654", "grade7", "grade8", "grade9", "gradeIds"])
 
 
+class LessonWalkTest(StandInTestCase):
+    """The lesson a pupil walks to from the catalogue: chapter 3101's first lesson, its media and
+    its PDF course-ware."""
+
+    def api_get(self, path):
+        status, _, body = self.request("GET", path, headers=api_headers("GET"))
+        self.assertEqual(status, 200, body)
+        answer = json.loads(body)
+        self.assertEqual(answer["code"], 10000, answer)
+        return answer["data"]
+
+    def test_lesson_900101(self):
+        lessons = self.api_get("/app/found/course?chapter_id=3101&course_plate_id=2&grade_id=7")
+        first = lessons[0]
+        self.assertEqual((first["id"], first["coursewareType"]), (900101, 1))
+        media = self.api_get("/app/found/get_url?data_id=900101&grade_id=7&plate_id=2&curriculum_type=1"
+                             "&course_type=10")
+        self.assertTrue(media["playVideoUrl"].endswith("/t/%s/static/lesson60.mp4" % self.scope))
+        ware = self.api_get("/app/found/get_courseware?id=900101&type=1&course_type=10")
+        self.assertEqual(ware["coursewareType"], 4)
+        address = urllib.parse.urlsplit(ware["courseware"])
+        self.assertEqual(address.path, "/t/%s/files/lesson-900101.pdf" % self.scope)
+        status, headers, body = self.request("GET", "/files/lesson-900101.pdf")
+        self.assertEqual((status, headers["content-type"], body[:5]), (200, "application/pdf", b"%PDF-"))
+        # the list row names an answer sheet as well: it is there
+        self.assertEqual(first["coursewareAnswerType"], 1)
+        answer = self.api_get("/app/found/get_courseware?id=900101&type=2&course_type=10")
+        self.assertEqual(answer["coursewareType"], 3)
+        self.assertTrue(answer["courseware"].endswith("/files/answer-900101.md"))
+
+
 class CommandLineTest(unittest.TestCase):
     SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "standin.py")
 

@@ -21,18 +21,18 @@ constexpr int kWaitMs = 10000;
 
 StandIn& StandIn::shared()
 {
-    static StandIn instance;
+    static StandIn instance{QStringLiteral(VELMORA_STANDIN_INFO)};
     return instance;
 }
 
-StandIn::StandIn()
+StandIn::StandIn(const QString& infoFile)
 {
-    QFile file(QStringLiteral(VELMORA_STANDIN_INFO));
+    QFile file(infoFile);
     QDeadlineTimer deadline(kWaitMs);
     while (!file.exists() && !deadline.hasExpired())
         QThread::msleep(50);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("StandIn: no info file %s (is the standin fixture running?)", VELMORA_STANDIN_INFO);
+        qWarning("StandIn: no info file %s (is the stand-in running?)", qUtf8Printable(infoFile));
         return;
     }
     const QJsonObject info = QJsonDocument::fromJson(file.readAll()).object();

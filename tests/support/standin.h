@@ -19,6 +19,9 @@ class StandIn
 {
 public:
     static StandIn& shared();
+    // A stand-in of the test's own, started with `standin.py start --info infoFile`; waits up to
+    // 10 s for the file.
+    explicit StandIn(const QString& infoFile);
 
     bool isAvailable() const { return m_port > 0; }
     int port() const { return m_port; }
@@ -52,7 +55,6 @@ public:
     static QString uniqueScope(const QString& prefix);
 
 private:
-    StandIn();
     StandIn(const StandIn&) = delete;
     StandIn& operator=(const StandIn&) = delete;
 

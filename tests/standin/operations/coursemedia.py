@@ -58,6 +58,9 @@ COURSEWARE = {
     "2003": {"1": (4, ("files", "lesson-2003.pdf")), "2": (4, ("files", "answer-2003.pdf"))},
     "2004": {"1": (5, ("static", "image.png")), "2": (5, ("files", "answer-2004.PNG"))},
     "2005": {"1": (4, ("files", "missing-2005.pdf"))},
+    # the first lesson of chapter 3101, the one a pupil walks through from the catalogue: its list
+    # row names course-ware and an answer sheet, the course-ware a PDF (what the lesson window shows)
+    "900101": {"1": (4, ("files", "lesson-900101.pdf")), "2": (3, ("files", "answer-900101.md"))},
 }
 NEVER_STORED = {"missing-2005.pdf"}
 
