@@ -67,8 +67,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    // Makes the window an application-modal tool pop-up over a see-through shadow band that
-    // follows the mouse; closing it never ends the client.
+    // Makes the window an application-modal tool pop-up with a see-through shadow band that
+    // tracks the hovering mouse (for its edges); closing it never ends the client.
     void makeModalPopup();
     // Draws a 1-pixel rounded line round the body, just inside the shadow band, over the fill;
     // the framed dialogs call it after BaseWindow::paintEvent to set themselves off.
