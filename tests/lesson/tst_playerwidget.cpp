@@ -833,8 +833,9 @@ void TestPlayerWidget::twoQuickClicksPlayTheSecond()
     QCOMPARE(m_window->currentCourseId(), second);
     QVERIFY(row(positionOf(second))->isSelected());
     QVERIFY(!row(positionOf(first))->isSelected());
+    // Learning time goes to the lesson that plays, counted as it plays.
+    QTRY_VERIFY_WITH_TIMEOUT(ContextTask::getLearnedSeconds(second) >= 14, 10000);
     QCOMPARE(ContextTask::getLearnedSeconds(first), qint64(33));
-    QVERIFY(ContextTask::getLearnedSeconds(second) >= 14);
 }
 
 bool TestPlayerWidget::cacheLesson(const QString& id, const QString& plain)
