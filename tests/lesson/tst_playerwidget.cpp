@@ -558,7 +558,9 @@ void TestPlayerWidget::pausedTimeIsNotCounted()
     QVERIFY2(LessonWindowSession::todaySeconds() - today <= pausedAt - position + 1, "time counted while paused");
     const qint64 beforeResume = LessonWindowSession::todaySeconds();
     player()->form().pushButtonPlay->click();
-    QVERIFY(waitForLesson(pausedAt + 3));
+    // Long enough that libvlc's coarse position (it can jump a second on resuming) and the first
+    // tick after the resume, which only starts the count, stay within the allowance below.
+    QVERIFY(waitForLesson(pausedAt + 6));
     const qint64 counted = LessonWindowSession::todaySeconds() - beforeResume;
     const qint64 played = player()->currentPosition() - pausedAt;
     QVERIFY2(counted <= played + 1 && counted >= played - 2,
