@@ -1,6 +1,7 @@
 // The learning tab in the main window on the X server, against the stand-in, signed in as its
 // pupil 5150 the way the login page hands a pupil over: the class homework (classes, class 7's
-// first page, homework 5001 and its rules), today's lessons, the cache page with tiles in every
+// first page, homework 5001 and its rules), a homework lesson played to its end in the lesson
+// window and submitted, today's lessons, the cache page with tiles in every
 // state and its questions, and the clear-cache dialog. A picture of each goes to the build tree
 // (screenshots/learning), taken after checking that what it shows is there.
 #include "tests/learning/common/cachelook.h"
@@ -23,12 +24,16 @@
 #include "learning/listitemwidget.h"
 #include "learning/download/downloadmanager.h"
 #include "learning/lessonwindowlink.h"
+#include "ZebPlayer/windows/playerwindow.h"
+#include "lesson/playerwidget.h"
 #include "shell/framekit/messagedialog.h"
 #include "shell/framekit/mytitlebar.h"
 #include "shell/mainwidget.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -73,6 +78,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void classHomework();
+    void homeworkLessonPlayedToItsEnd();
     void todayTab();
     void cachePage();
     void clearCacheDialog();
@@ -195,6 +201,73 @@ void TestLearningTab::classHomework()
     m_main->mainTitleBar()->refreshButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(rowsOf<ListClassRoom>(section(), "listWidget_allClasses").size(), 3, 10000);
     QVERIFY(section()->findChild<QWidget*>("widgetTool")->isVisible());
+}
+
+void TestLearningTab::homeworkLessonPlayedToItsEnd()
+{
+    // The pupil's own practice class 12: homework 5301 with the ten-second lesson 700201, never
+    // learned, and the member lesson 700202 (30 of 60 seconds).
+    QVERIFY(StandIn::shared().setOption(m_scope, QStringLiteral("homework-own-class"), true));
+    openLearningTab();
+    m_main->mainTitleBar()->refreshButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(rowsOf<ListClassRoom>(section(), "listWidget_allClasses").size(), 3, 10000);
+    ListClassRoom* ownClass = rowsOf<ListClassRoom>(section(), "listWidget_allClasses").at(2);
+    QCOMPARE(ownClass->rowId(), QStringLiteral("12"));
+    button(ownClass, "button_view")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(rowsOf<ListClassRoom>(section(), "listWidget_allWork", 1).size(), 2, 10000);
+    ListClassRoom* homework = rowsOf<ListClassRoom>(section(), "listWidget_allWork", 1).first();
+    QCOMPARE(homework->rowId(), QStringLiteral("5301"));
+    button(homework, "button_details")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(section()->getClassWorkList(), (QStringList { "700201", "700202" }), 10000);
+    const QList<ListItemWidget*> lessons = rowsOf<ListItemWidget>(section(), "listWidget_workDetails", 1);
+    QCOMPARE(lessons.size(), 2);
+    QCOMPARE(lessons.at(0)->state(), int(ListItemWidget::NotStarted));
+    QPushButton* submit = button(rowsOf<ListClassRoom>(section(), "listWidget_workDetails").first(), "button_view");
+    QVERIFY(!submit->isEnabled());
+
+    // The lesson row opens the lesson window on the homework's lessons, and the lesson plays (after
+    // its intro) to its end.
+    button(lessons.at(0), "pushButton")->click();
+    QCOMPARE(m_main->mainPage(), MainWidget::PagePlaying);
+    PlayerWidget* player = m_main->playerWidget();
+    QTRY_VERIFY(player->isVisible());
+    QVERIFY(player->isHomeworkList());
+    QCOMPARE(player->courseIds(), (QStringList { "700201", "700202" }));
+    QCOMPARE(player->rowIndex(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(player->playerWindow()->isReplayWidgetShown(false), 60000);
+    QVERIFY(save(QStringLiteral("homework_lesson_played")));
+    // The flush thread keeps the whole length for the homework, where the homework page reads it.
+    QTRY_COMPARE_WITH_TIMEOUT(ContextTask::getWorkSavedSeconds("5301", "700201"), qint64(10), 10000);
+
+    // Back on the tab the lesson counts as learned and "提交作业" can be pressed.
+    m_main->mainTitleBar()->selectTab(MainWidget::PageHome);
+    openLearningTab();
+    QCOMPARE(lessons.at(0)->state(), int(ListItemWidget::Learned));
+    QVERIFY(submit->isEnabled());
+    QVERIFY(save(QStringLiteral("homework_played_submittable")));
+    BoxAnswerer boxes;  // the rules, should this be the run's first submission
+    boxes.queue(BoxAnswerer::Yes);
+    submit->click();
+    auto submissions = [this] {
+        QList<QJsonObject> ofHomework;
+        for (const QJsonObject& request : LearningSession::requestsTo(m_scope, "/app/zuoye/submit_progress", "POST")) {
+            if (LearningSession::paramOf(request, "zuoyeId") == QLatin1String("5301"))
+                ofHomework << request;
+        }
+        return ofHomework;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(submissions().size(), 1, 10000);
+    const QJsonArray entries =
+        QJsonDocument::fromJson(LearningSession::paramOf(submissions().first(), "detailsJson").toUtf8()).array();
+    auto entry = [](const QString& details, const QString& id, const QString& length, const QString& watched,
+                    const QString& status) {
+        return QJsonObject { { "zuoyeDetailsId", details }, { "kpointId", id }, { "kpointTime", length },
+                             { "watchTime", watched }, { "zuoyeDetailsStatus", status } };
+    };
+    // The played lesson learned with its full length; the member lesson as the service had it.
+    QCOMPARE(entries, (QJsonArray { entry("D5301A", "700201", "10", "10", "1"),
+                                    entry("D5301B", "700202", "60", "30", "0") }));
+    QTRY_VERIFY(!submit->isEnabled());
 }
 
 void TestLearningTab::todayTab()
