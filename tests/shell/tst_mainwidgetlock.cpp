@@ -76,6 +76,7 @@ private slots:
     void nextStartIsUnlocked();
 
 private:
+    bool signIn();
     void showSignedIn();
 
     TempHome m_home;
@@ -106,9 +107,18 @@ void TestMainWidgetLock::cleanup()
     ShellContext::signOut();
 }
 
+// Signs in and lets the requests that follow a sign-in finish: a sign-in replaces the session
+// those requests were signed for, so one still on its way when the test signs in again would come
+// back "not signed in" and reach the window as a sign-in elsewhere.
+bool TestMainWidgetLock::signIn()
+{
+    // Two rounds: the requests the sign-in starts, and those their replies start.
+    return ShellContext::signIn(kPhone, kPassword) && ShellContext::settle() && ShellContext::settle();
+}
+
 void TestMainWidgetLock::showSignedIn()
 {
-    QVERIFY(ShellContext::signIn(kPhone, kPassword));
+    QVERIFY(signIn());
     m_main->slotShowWidget();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
@@ -116,7 +126,7 @@ void TestMainWidgetLock::showSignedIn()
 void TestMainWidgetLock::restAfterTheStoredInterval()
 {
     // The interval is the user's, read at sign-in.
-    QVERIFY(ShellContext::signIn(kPhone, kPassword));
+    QVERIFY(signIn());
     ContextTask::saveEyeCareTime(1500, true);
     BoxAnswerer answerer;
     answerer.queue(BoxAnswerer::Yes);
@@ -125,7 +135,7 @@ void TestMainWidgetLock::restAfterTheStoredInterval()
         if (!m_main->eyeCareSetUpWidget()->isVisible())
             hiddenAtPrompt << QStringLiteral("study length");
     });
-    QVERIFY(ShellContext::signIn(kPhone, kPassword));
+    QVERIFY(signIn());
     m_main->slotShowWidget();
     QCOMPARE(m_main->eyeCareInterval(), 1500);
     QVERIFY(m_main->isEyeCareRunning());
@@ -175,7 +185,7 @@ void TestMainWidgetLock::restAfterTheStoredInterval()
 
 void TestMainWidgetLock::studyLengthStoredForTheNextSignIn()
 {
-    QVERIFY(ShellContext::signIn(kPhone, kPassword));
+    QVERIFY(signIn());
     ContextTask::saveEyeCareTime(0, true);
     showSignedIn();
     QCOMPARE(m_main->eyeCareInterval(), int(MainWidget::kDefaultEyeCareMs));
@@ -189,7 +199,7 @@ void TestMainWidgetLock::studyLengthStoredForTheNextSignIn()
     QCOMPARE(m_main->eyeCareTimer()->interval(), 2400000);
     QVERIFY(m_main->isEyeCareRunning());
 
-    QVERIFY(ShellContext::signIn(kPhone, kPassword));
+    QVERIFY(signIn());
     QCOMPARE(ContextTask::getEyeCareTime(), 2400000);
     m_main->slotShowWidget();
     QCOMPARE(m_main->eyeCareInterval(), 2400000);
